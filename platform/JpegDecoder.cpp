@@ -69,7 +69,7 @@ void onProgress(j_common_ptr cinfo) {
 }
 
 QString libraryText(const Context& ctx) {
-    return QString::fromLocal8Bit(ctx.message);
+    return QString::fromLatin1(ctx.message);
 }
 
 // Everything libjpeg may jump out of lives here, and all state that must

@@ -1,0 +1,41 @@
+#include "WordCount.h"
+
+namespace glimt {
+
+namespace {
+
+// Bit 0: word separator; bit 1: white space.
+constexpr std::array<unsigned char, 256> makeClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : WordSeparators)
+        classes[c] |= 1;
+    for (unsigned char c : {9, 10, 13, 32, 0xA0})
+        classes[c] |= 2;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
+
+} // namespace
+
+TextStatistics textStatistics(std::string_view text) {
+    TextStatistics stats;
+    // A word is counted at its last character: a non-separator followed by a separator or by
+    // the end of the text.
+    bool inWord = false;
+    for (const char ch : text) {
+        const unsigned char cls = kClasses[static_cast<unsigned char>(ch)];
+        const bool separator = cls & 1;
+        stats.words += inWord && separator;
+        inWord = !separator;
+        stats.nonSpace += !(cls & 2);
+    }
+    stats.words += inWord;
+    return stats;
+}
+
+long long countWords(std::string_view text) { return textStatistics(text).words; }
+
+long long countNonSpace(std::string_view text) { return textStatistics(text).nonSpace; }
+
+} // namespace glimt

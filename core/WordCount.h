@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace glimt {
+
+// The characters that end a word: tab, LF, CR, blank, and ! , - . : ; ?
+inline constexpr std::array<unsigned char, 11> WordSeparators = {9,  10, 13, 32, 33, 44,
+                                                                 45, 46, 58, 59, 63};
+
+struct TextStatistics {
+    long long words = 0;
+    // Characters other than blank, tab, CR, LF and the no-break space (0xA0).
+    long long nonSpace = 0;
+};
+
+// Over the document text in code page 1251: a word is a maximal run of characters that are not
+// separators.
+long long countWords(std::string_view text);
+long long countNonSpace(std::string_view text);
+TextStatistics textStatistics(std::string_view text);
+
+} // namespace glimt

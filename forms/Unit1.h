@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Form.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+namespace platform {
+class RichEdit;
+}
+
+// The main window: the document editor, the highlighting pass and the file commands.
+class TForm1 : public platform::Form {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    platform::RichEdit& editor() const;
+
+public slots:
+    void FormCreate();
+    void FormResize();
+    void Button1Click();
+    void N13Click();
+    void N16Click();
+    void N18Click();
+    void N19Click();
+    void N20Click();
+    void N22Click();
+    void N24Click();
+    void N26Click();
+
+private:
+    std::unique_ptr<Ui::TForm1> ui;
+};
+
+extern TForm1* Form1;
+
+// The path of the document's file, or "Неизвестный" while it has none.
+extern QString DocumentFileName;
+// What "Сохранить как ..." appends: ".txt" or ".rtf".
+extern QString SaveExtension;

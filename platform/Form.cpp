@@ -1,0 +1,152 @@
+#include "Form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QShowEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace platform {
+
+Form::Form(QWidget* parent) : QMainWindow(parent) {}
+
+void Form::adoptDesign(const QRect& before) {
+    // A design's size is the window's outer size.
+    outer_.setSize(size());
+    if (outer_.topLeft() == QPoint() && before.topLeft() != QPoint())
+        outer_.moveTopLeft(before.topLeft());
+    // A menu entry captioned "-" is a separator line.
+    for (QAction* action : findChildren<QAction*>())
+        if (action->text() == QLatin1String("-"))
+            action->setSeparator(true);
+    applyGeometry();
+}
+
+QSize Form::frameExtra() const {
+    if (!isVisible())
+        return knownExtra_;
+    const QSize extra = frameGeometry().size() - geometry().size();
+    return QSize(std::max(0, extra.width()), std::max(0, extra.height()));
+}
+
+void Form::applyGeometry() {
+    applying_ = true;
+    const QSize extra = knownExtra_;
+    if (minimumTrack_.isValid())
+        setMinimumSize((minimumTrack_ - extra).expandedTo(QSize(0, 0)));
+    QSize client = (outer_.size() - extra).expandedTo(QSize(1, 1));
+    if (minimumTrack_.isValid())
+        client = client.expandedTo(minimumSize());
+    // A visible window takes its new size only when the window system answers: keep the size
+    // asked for rather than the one the window still has.
+    outer_.setSize(client + extra);
+    resize(client);
+    move(outer_.topLeft());
+    applying_ = false;
+}
+
+void Form::followFrame() {
+    const QSize extra = frameExtra();
+    if (extra == knownExtra_)
+        return;
+    knownExtra_ = extra;
+    applyGeometry();
+}
+
+void Form::setOuterLeft(int left) {
+    outer_.moveLeft(left);
+    applyGeometry();
+}
+
+void Form::setOuterTop(int top) {
+    outer_.moveTop(top);
+    applyGeometry();
+}
+
+void Form::setOuterWidth(int width) {
+    outer_.setWidth(width);
+    applyGeometry();
+}
+
+void Form::setOuterHeight(int height) {
+    outer_.setHeight(height);
+    applyGeometry();
+}
+
+void Form::setMinimumTrackSize(int width, int height) {
+    minimumTrack_ = QSize(width, height);
+    applyGeometry();
+}
+
+void Form::showModal() {
+    if (isVisible())
+        return;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &Form::hidden, &loop, &QEventLoop::quit);
+    show();
+    raise();
+    activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    setWindowModality(Qt::NonModal);
+}
+
+bool Form::closeQueryAllows() {
+    bool canClose = true;
+    emit closeQuery(canClose);
+    return canClose;
+}
+
+bool Form::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+        followFrame();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // While a size asked for is being applied, outer_ already holds it.
+    if (!applying_) {
+        followFrame();
+        outer_.setSize(size() + knownExtra_);
+    }
+    emit resized();
+}
+
+void Form::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (applying_)
+        return;
+    followFrame();
+    outer_.moveTopLeft(pos());
+}
+
+void Form::showEvent(QShowEvent* e) {
+    if (!e->spontaneous())
+        emit shown();
+    QMainWindow::showEvent(e);
+}
+
+void Form::hideEvent(QHideEvent* e) {
+    QMainWindow::hideEvent(e);
+    if (!e->spontaneous())
+        emit hidden();
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    if (closeQueryAllows())
+        e->accept();
+    else
+        e->ignore();
+}
+
+} // namespace platform

@@ -1,0 +1,551 @@
+#include "RichEdit.h"
+
+#include "core/Cp1251.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Marks a block whose layout already carries its colours; Qt gives new blocks -1.
+constexpr int kColoured = 1;
+constexpr int kStale = -1;
+
+// Beyond this distance a line is found by bisection over block numbers instead of by stepping.
+constexpr int kStepLimit = 64;
+
+char16_t unit(QChar c) { return c.unicode(); }
+
+} // namespace
+
+RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    palette_.push_back(QColor());
+    formats_.emplace_back();
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(true);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    colours_.assign(std::size_t(document()->characterCount()), 0);
+    connect(document(), &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
+    const auto moved = [this] {
+        if (!syncing_)
+            widgetMoved_ = true;
+    };
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, moved);
+    connect(this, &QPlainTextEdit::selectionChanged, this, moved);
+}
+
+RichEdit::~RichEdit() = default;
+
+// ---- positions ----------------------------------------------------------------------------
+
+int RichEdit::textLength() const {
+    const QTextDocument* doc = document();
+    return doc->characterCount() + doc->blockCount() - 2;
+}
+
+void RichEdit::seekLine(int pos) const {
+    const QTextDocument* doc = document();
+    if (!lineValid_) {
+        const QTextBlock first = doc->firstBlock();
+        line_ = Line{first, 0, 0, first.length() - 1};
+        lineValid_ = true;
+        lineTextValid_ = false;
+    }
+    const auto inLine = [&](const Line& l) {
+        return pos >= l.pos && (pos < l.pos + l.length + 2 || !l.block.next().isValid());
+    };
+    if (inLine(line_))
+        return;
+    for (int step = 0; step < kStepLimit; ++step) {
+        if (pos < line_.pos) {
+            const QTextBlock prev = line_.block.previous();
+            if (!prev.isValid())
+                break;
+            const int length = prev.length() - 1;
+            line_ = Line{prev, line_.pos - length - 2, line_.qtPos - length - 1, length};
+        } else {
+            const QTextBlock next = line_.block.next();
+            if (!next.isValid())
+                break;
+            line_ = Line{next, line_.pos + line_.length + 2, line_.qtPos + line_.length + 1,
+                         next.length() - 1};
+        }
+        lineTextValid_ = false;
+        if (inLine(line_))
+            return;
+    }
+    // The last block whose first CR LF position is at or before pos.
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= pos)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    line_ = Line{block, block.position() + low, block.position(), block.length() - 1};
+    lineTextValid_ = false;
+}
+
+const RichEdit::Line& RichEdit::lineAt(int pos) const {
+    seekLine(pos);
+    return line_;
+}
+
+int RichEdit::toQt(int pos, int* placed) const {
+    pos = std::clamp(pos, 0, textLength());
+    const Line& line = lineAt(pos);
+    // Off the middle of a line break (or past the end), the position goes back to the end of
+    // the line's text.
+    const int offset = std::min(pos - line.pos, line.length);
+    if (placed)
+        *placed = line.pos + offset;
+    return line.qtPos + offset;
+}
+
+int RichEdit::fromQt(int qtPos) const {
+    if (lineValid_ && qtPos >= line_.qtPos && qtPos <= line_.qtPos + line_.length)
+        return line_.pos + (qtPos - line_.qtPos);
+    const QTextBlock block = document()->findBlock(qtPos);
+    return qtPos + block.blockNumber();
+}
+
+QChar RichEdit::charAt(const Line& line, int offset) const {
+    if (!lineTextValid_) {
+        lineText_ = line.block.text();
+        lineTextValid_ = true;
+    }
+    return lineText_.at(offset);
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+std::string RichEdit::text() const {
+    std::string out;
+    out.reserve(std::size_t(textLength()));
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (block != document()->firstBlock())
+            out += "\r\n";
+        const QString line = block.text();
+        for (const QChar c : line) {
+            const int byte = glimt::cp1251::fromUnicode(unit(c));
+            out += byte < 0 ? '?' : char(byte);
+        }
+    }
+    return out;
+}
+
+QString RichEdit::admissible(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += u'\n';
+        } else if (c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            out += u'\n';
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            out += u'?';
+        } else {
+            out += glimt::cp1251::representable(unit(c)) ? c : QChar(u'?');
+        }
+    }
+    return out;
+}
+
+void RichEdit::setText(std::string_view bytes) {
+    flush();
+    QString content;
+    content.reserve(qsizetype(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\r') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            content += u'\n';
+        } else {
+            content += QChar(glimt::cp1251::toUnicode(byte));
+        }
+    }
+    setPlainText(content);
+    colours_.assign(std::size_t(document()->characterCount()), 0);
+    anchor_ = active_ = 0;
+    widgetMoved_ = true;
+}
+
+QColor RichEdit::colourAt(int pos) const {
+    if (pos < 0 || pos >= textLength())
+        return QColor();
+    const Line& line = lineAt(pos);
+    const int offset = pos - line.pos;
+    if (offset >= line.length)
+        return QColor();
+    return palette_[colours_[std::size_t(line.qtPos + offset)]];
+}
+
+bool RichEdit::isModified() const { return document()->isModified(); }
+
+void RichEdit::setModified(bool modified) { document()->setModified(modified); }
+
+// ---- selection ----------------------------------------------------------------------------
+
+void RichEdit::takeWidgetSelection() const {
+    if (!widgetMoved_ || selectionPending_)
+        return;
+    widgetMoved_ = false;
+    const QTextCursor cursor = textCursor();
+    anchor_ = fromQt(cursor.anchor());
+    active_ = fromQt(cursor.position());
+}
+
+void RichEdit::setSelStart(int pos) {
+    takeWidgetSelection();
+    int placed = 0;
+    toQt(pos, &placed);
+    anchor_ = active_ = placed;
+    selectionPending_ = true;
+    scheduleFlush();
+}
+
+int RichEdit::selStart() const {
+    takeWidgetSelection();
+    return std::min(anchor_, active_);
+}
+
+int RichEdit::selLength() const {
+    takeWidgetSelection();
+    return std::abs(active_ - anchor_);
+}
+
+void RichEdit::setSelLength(int length) {
+    takeWidgetSelection();
+    const int start = std::min(anchor_, active_);
+    int placed = 0;
+    toQt(start + length, &placed);
+    anchor_ = start;
+    active_ = placed;
+    selectionPending_ = true;
+    scrollPending_ = true;
+    scheduleFlush();
+}
+
+std::string RichEdit::selText() const {
+    takeWidgetSelection();
+    const int from = std::min(anchor_, active_);
+    const int to = std::max(anchor_, active_);
+    std::string out;
+    out.reserve(std::size_t(to - from));
+    for (int pos = from; pos < to;) {
+        const Line& line = lineAt(pos);
+        int offset = pos - line.pos;
+        for (; offset < line.length && pos < to; ++offset, ++pos) {
+            const int byte = glimt::cp1251::fromUnicode(unit(charAt(line, offset)));
+            out += byte < 0 ? '?' : char(byte);
+        }
+        if (pos < to && offset == line.length) {
+            out += '\r';
+            ++pos;
+            ++offset;
+        }
+        if (pos < to && offset == line.length + 1) {
+            out += '\n';
+            ++pos;
+        }
+    }
+    return out;
+}
+
+void RichEdit::setSelColor(glimt::Colour colour) {
+    takeWidgetSelection();
+    const int from = toQt(std::min(anchor_, active_));
+    const int to = toQt(std::max(anchor_, active_));
+    if (from == to)
+        return;
+    const std::uint8_t index = paletteIndex(colour);
+    std::fill(colours_.begin() + from, colours_.begin() + to, index);
+    if (lineValid_ && from >= line_.qtPos && to <= line_.qtPos + line_.length + 1) {
+        line_.block.setUserState(kStale);
+    } else {
+        const QTextBlock last = document()->findBlock(to - 1);
+        for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
+            b.setUserState(kStale);
+            if (b == last)
+                break;
+        }
+    }
+    repaintPending_ = true;
+    scheduleFlush();
+}
+
+std::uint8_t RichEdit::paletteIndex(glimt::Colour colour) {
+    const QColor wanted(colour.r, colour.g, colour.b);
+    for (std::size_t i = 1; i < palette_.size(); ++i)
+        if (palette_[i] == wanted)
+            return std::uint8_t(i);
+    if (palette_.size() == 256)
+        return 255; // a document needs two colours; the last slot serves any beyond 255
+    palette_.push_back(wanted);
+    QTextCharFormat format;
+    format.setForeground(wanted);
+    formats_.push_back(format);
+    return std::uint8_t(palette_.size() - 1);
+}
+
+bool RichEdit::selectionShown() const { return hasFocus() || popupOpen_; }
+
+void RichEdit::scheduleFlush() {
+    if (flushQueued_)
+        return;
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, &RichEdit::flush, Qt::QueuedConnection);
+}
+
+void RichEdit::flush() {
+    flushQueued_ = false;
+    if (selectionPending_) {
+        selectionPending_ = false;
+        syncing_ = true;
+        QTextCursor cursor(document());
+        const int active = toQt(active_);
+        // The widget draws a selection even without the focus; a collapsed cursor hides it
+        // until the focus comes back.
+        cursor.setPosition(selectionShown() ? toQt(anchor_) : active);
+        cursor.setPosition(active, QTextCursor::KeepAnchor);
+        const int vertical = verticalScrollBar()->value();
+        setTextCursor(cursor);
+        if (scrollPending_)
+            ensureCursorVisible();
+        else
+            verticalScrollBar()->setValue(vertical);
+        scrollPending_ = false;
+        syncing_ = false;
+        widgetMoved_ = false;
+    }
+    if (repaintPending_) {
+        repaintPending_ = false;
+        viewport()->update();
+    }
+}
+
+void RichEdit::selectAllText() {
+    setSelStart(0);
+    setSelLength(textLength());
+}
+
+// ---- clipboard ----------------------------------------------------------------------------
+
+QString RichEdit::selectedQtText(int from, int to) const {
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void RichEdit::copyToClipboard() {
+    takeWidgetSelection();
+    const int from = toQt(std::min(anchor_, active_));
+    const int to = toQt(std::max(anchor_, active_));
+    if (from != to)
+        QGuiApplication::clipboard()->setText(selectedQtText(from, to));
+}
+
+void RichEdit::cutToClipboard() {
+    takeWidgetSelection();
+    if (anchor_ == active_)
+        return;
+    copyToClipboard();
+    replaceSelection(QString());
+}
+
+void RichEdit::pasteFromClipboard() {
+    takeWidgetSelection();
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        replaceSelection(admissible(text));
+}
+
+void RichEdit::replaceSelection(const QString& text) {
+    flush();
+    const int from = std::min(anchor_, active_);
+    QTextCursor cursor(document());
+    cursor.setPosition(toQt(from));
+    cursor.setPosition(toQt(std::max(anchor_, active_)), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    const int end = fromQt(cursor.position());
+    anchor_ = active_ = end;
+    widgetMoved_ = false;
+    selectionPending_ = true;
+    scrollPending_ = true;
+    flush();
+}
+
+bool RichEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void RichEdit::insertFromMimeData(const QMimeData* source) {
+    if (source->hasText())
+        insertPlainText(admissible(source->text()));
+}
+
+QMimeData* RichEdit::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    auto* data = new QMimeData;
+    data->setText(selectedQtText(cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+// ---- events -------------------------------------------------------------------------------
+
+bool RichEdit::event(QEvent* e) {
+    if (flushQueued_ && e->type() != QEvent::MetaCall)
+        flush();
+    return QPlainTextEdit::event(e);
+}
+
+bool RichEdit::viewportEvent(QEvent* e) {
+    if (flushQueued_)
+        flush();
+    return QPlainTextEdit::viewportEvent(e);
+}
+
+void RichEdit::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const QString text = e->text();
+    const QString allowed = enter ? text : admissible(text);
+    if ((enter && (e->modifiers() & Qt::ShiftModifier)) || allowed != text) {
+        // Shift+Enter would insert a line separator the code page cannot hold: it starts a new
+        // line like Enter does.
+        QKeyEvent copy(e->type(), e->key(), enter ? e->modifiers() & ~Qt::ShiftModifier
+                                                  : e->modifiers(),
+                       allowed, e->isAutoRepeat(), ushort(e->count()));
+        QPlainTextEdit::keyPressEvent(&copy);
+        e->setAccepted(copy.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
+    const QString allowed = admissible(e->commitString());
+    if (allowed != e->commitString()) {
+        QInputMethodEvent copy(e->preeditString(), e->attributes());
+        copy.setCommitString(allowed, e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&copy);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void RichEdit::focusInEvent(QFocusEvent* e) {
+    takeWidgetSelection();
+    popupOpen_ = false;
+    QPlainTextEdit::focusInEvent(e);
+    selectionPending_ = true;
+    flush();
+}
+
+void RichEdit::focusOutEvent(QFocusEvent* e) {
+    takeWidgetSelection();
+    popupOpen_ = e->reason() == Qt::PopupFocusReason;
+    QPlainTextEdit::focusOutEvent(e);
+    selectionPending_ = true;
+    flush();
+}
+
+void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = popupMenu_.isEmpty() ? nullptr : window()->findChild<QMenu*>(popupMenu_);
+    if (!menu) {
+        e->ignore();
+        return;
+    }
+    menu->popup(e->globalPos());
+    e->accept();
+}
+
+// ---- colours ------------------------------------------------------------------------------
+
+void RichEdit::onContentsChange(int position, int removed, int added) {
+    lineValid_ = false;
+    lineTextValid_ = false;
+    if (!selectionPending_)
+        widgetMoved_ = true;
+    const auto count = std::size_t(document()->characterCount());
+    const auto from = std::size_t(position);
+    if (from + std::size_t(removed) <= colours_.size() &&
+        colours_.size() - std::size_t(removed) + std::size_t(added) == count) {
+        // New text takes the automatic colour: only a pass says what is a look-alike.
+        if (removed > added) {
+            colours_.erase(colours_.begin() + position + added,
+                           colours_.begin() + position + removed);
+        } else if (added > removed) {
+            colours_.insert(colours_.begin() + position + removed, std::size_t(added - removed),
+                            0);
+        }
+        std::fill(colours_.begin() + position, colours_.begin() + position + added, 0);
+    } else {
+        colours_.assign(count, 0);
+    }
+    const QTextBlock last = document()->findBlock(position + added);
+    for (QTextBlock b = document()->findBlock(position); b.isValid(); b = b.next()) {
+        b.setUserState(kStale);
+        if (b == last)
+            break;
+    }
+}
+
+void RichEdit::applyColours(const QTextBlock& block) {
+    if (block.userState() == kColoured)
+        return;
+    QTextLayout* layout = block.layout();
+    QList<QTextLayout::FormatRange> ranges;
+    const int base = block.position();
+    const int length = block.length() - 1;
+    for (int i = 0; i < length;) {
+        const std::uint8_t index = colours_[std::size_t(base + i)];
+        int j = i + 1;
+        while (j < length && colours_[std::size_t(base + j)] == index)
+            ++j;
+        if (index != 0)
+            ranges.append(QTextLayout::FormatRange{i, j - i, formats_[index]});
+        i = j;
+    }
+    // Setting formats throws the block's lines away; a block that never had colours keeps them.
+    if (!ranges.isEmpty() || !layout->formats().isEmpty())
+        layout->setFormats(ranges);
+    QTextBlock marked = block;
+    marked.setUserState(kColoured);
+}
+
+void RichEdit::paintEvent(QPaintEvent* e) {
+    QPointF offset = contentOffset();
+    const qreal bottom = viewport()->rect().bottom();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        applyColours(block);
+        offset.ry() += blockBoundingRect(block).height();
+        if (offset.y() > bottom)
+            break;
+    }
+    QPlainTextEdit::paintEvent(e);
+}
+
+} // namespace platform

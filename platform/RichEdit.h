@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/Editor.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCharFormat>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The document editor. It holds only characters of code page 1251 and speaks to its callers in
+// positions that count each line break as the two characters CR LF, whatever Qt counts inside.
+//
+// Positions that fall between the CR and the LF of a line break are placed before the CR, at the
+// end of the line's text; positions past the end are placed at the end.
+//
+// The selection the callers set is kept here and handed to the widget once control returns to
+// the event loop, and so is the scrolling that follows it: a walk over every character then
+// costs no widget work per character, while what the user sees afterwards is the same.
+//
+// Text colours are kept as one byte per character beside the document and handed to the text
+// layout only for the blocks being painted; they are never part of the document, so they never
+// mark it modified and never reach a file.
+class RichEdit : public QPlainTextEdit, public glimt::Editor {
+    Q_OBJECT
+    // The name of the window's menu that opens on a right click.
+    Q_PROPERTY(QString popupMenu READ popupMenu WRITE setPopupMenu)
+
+public:
+    explicit RichEdit(QWidget* parent = nullptr);
+    ~RichEdit() override;
+
+    std::string text() const override;
+    void setSelStart(int pos) override;
+    int selStart() const override;
+    void setSelLength(int length) override;
+    std::string selText() const override;
+    void setSelColor(glimt::Colour colour) override;
+
+    int selLength() const;
+    // The length of text(), without building it.
+    int textLength() const;
+    // Replaces the whole content by code page 1251 text; CR LF, a lone CR and a lone LF each
+    // make one line break. Colours go with the old text.
+    void setText(std::string_view bytes);
+    // The colour of the character at pos; invalid for the automatic colour or a line break.
+    QColor colourAt(int pos) const;
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    void selectAllText();
+    void cutToClipboard();
+    void copyToClipboard();
+    void pasteFromClipboard();
+
+    QString popupMenu() const { return popupMenu_; }
+    void setPopupMenu(const QString& name) { popupMenu_ = name; }
+
+    // Hands the kept selection and colours to the widget now rather than at the next event.
+    void flush();
+
+    // Text as it may enter the document: line breaks of any kind become '\n' and characters the
+    // code page cannot hold become '?'.
+    static QString admissible(QStringView text);
+
+protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    // One block of the document with its first position in both counts.
+    struct Line {
+        QTextBlock block;
+        int pos = 0;   // in CR LF positions
+        int qtPos = 0; // in Qt's positions
+        int length = 0; // characters, without the line break
+    };
+
+    const Line& lineAt(int pos) const;
+    void seekLine(int pos) const;
+    // Qt's position for pos, and pos itself placed where the control can hold it.
+    int toQt(int pos, int* placed = nullptr) const;
+    int fromQt(int qtPos) const;
+    QChar charAt(const Line& line, int offset) const;
+
+    void takeWidgetSelection() const;
+    void scheduleFlush();
+    bool selectionShown() const;
+    void replaceSelection(const QString& text);
+    QString selectedQtText(int from, int to) const;
+
+    void onContentsChange(int position, int removed, int added);
+    void applyColours(const QTextBlock& block);
+    std::uint8_t paletteIndex(glimt::Colour colour);
+
+    mutable Line line_;
+    mutable bool lineValid_ = false;
+    mutable QString lineText_;
+    mutable bool lineTextValid_ = false;
+
+    // The selection in CR LF positions; the widget's own cursor wins when it moved by itself.
+    mutable int anchor_ = 0;
+    mutable int active_ = 0;
+    mutable bool widgetMoved_ = false;
+    bool selectionPending_ = false;
+    bool scrollPending_ = false;
+    bool repaintPending_ = false;
+    bool flushQueued_ = false;
+    bool syncing_ = false;
+    bool popupOpen_ = false;
+
+    std::vector<std::uint8_t> colours_; // palette index per Qt position; 0 is automatic
+    std::vector<QColor> palette_;
+    std::vector<QTextCharFormat> formats_;
+
+    QString popupMenu_;
+};
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#include "core/Cp1251.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTest>
+
+using namespace glimt;
+
+class TestCp1251 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyByteSurvivesARoundTrip() {
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = cp1251::toUnicode(static_cast<unsigned char>(b));
+            QCOMPARE(cp1251::fromUnicode(u), b);
+        }
+    }
+
+    void agreesWithIcuForEveryByte() {
+        QStringDecoder icu("windows-1251");
+        QVERIFY2(icu.isValid(), "Qt has no windows-1251 decoder here");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString expected = icu.decode(QByteArrayView(&byte, 1));
+            QCOMPARE(expected.size(), 1);
+            QCOMPARE(int(cp1251::toUnicode(static_cast<unsigned char>(b))),
+                     int(expected.at(0).unicode()));
+        }
+    }
+
+    void unassignedByteMapsToItsControlCode() {
+        QCOMPARE(int(cp1251::toUnicode(0x98)), 0x98);
+        QCOMPARE(cp1251::fromUnicode(0x98), 0x98);
+    }
+
+    void outsideCharactersBecomeQuestionMarks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cyrillic and latin") << QStringLiteral("Cat Сат") << QByteArray("Cat \xD1\xE0\xF2");
+        QTest::newRow("greek alpha") << QStringLiteral("a\u03B1b") << QByteArray("a?b");
+        QTest::newRow("cjk") << QStringLiteral("\u4E2D") << QByteArray("?");
+        QTest::newRow("euro and numero") << QStringLiteral("\u20AC\u2116") << QByteArray("\x88\xB9");
+        QTest::newRow("latin-1 not in the code page") << QStringLiteral("\u00E9") << QByteArray("?");
+    }
+
+    void outsideCharactersBecomeQuestionMarks() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const std::string encoded =
+            cp1251::encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                               std::size_t(text.size())));
+        QCOMPARE(QByteArray::fromStdString(encoded), bytes);
+    }
+
+    void decodeIsTheTableOverAString() {
+        std::string all;
+        for (int b = 0; b < 256; ++b)
+            all += char(b);
+        const std::u16string decoded = cp1251::decode(all);
+        QCOMPARE(decoded.size(), std::size_t(256));
+        QCOMPARE(cp1251::encode(decoded), all);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCp1251)
+#include "tst_cp1251.moc"

@@ -1,0 +1,274 @@
+#include "ScriptedShell.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "platform/Application.h"
+#include "platform/ErrorGuard.h"
+#include "platform/RichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<ScriptedShell> shell;
+    std::unique_ptr<platform::ShellOverride> override_;
+
+    template <class T> T* part(const char* name) {
+        T* found = form1->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no component %s", name);
+        return found;
+    }
+    platform::RichEdit* edit() { return part<platform::RichEdit>("RichEdit1"); }
+
+private slots:
+    void initTestCase() {
+        platform::setApplicationTitle(QStringLiteral("Glimt"));
+        // A design that names a handler the window lacks would only warn.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
+    }
+
+    void init() {
+        shell = std::make_unique<ScriptedShell>();
+        override_ = std::make_unique<platform::ShellOverride>(*shell);
+        form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+        form3 = std::make_unique<TForm3>();
+        Form3 = form3.get();
+    }
+
+    void cleanup() {
+        form1->setAttribute(Qt::WA_DeleteOnClose, false);
+        form3.reset();
+        form2.reset();
+        form1.reset();
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+        override_.reset();
+        shell.reset();
+    }
+
+    void geometryAfterCreate() {
+        QCOMPARE(form1->outerLeft(), 400);
+        QCOMPARE(form1->outerTop(), 200);
+        QCOMPARE(form1->outerWidth(), 510);
+        // 340 asked, below the minimum height.
+        QCOMPARE(form1->outerHeight(), 350);
+        QCOMPARE(DocumentFileName, QStringLiteral("Неизвестный"));
+        QCOMPARE(form1->windowTitle(), QStringLiteral("Glimt"));
+    }
+
+    void layoutFollowsTheWindowSize_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRect>("editor");
+        QTest::addColumn<QRect>("button");
+        QTest::addColumn<QRect>("group");
+        QTest::newRow("600x400") << QSize(600, 400) << QRect(3, 3, 578, 275)
+                                 << QRect(275, 286, 300, 25) << QRect(8, 280, 264, 41);
+        QTest::newRow("minimum 500x350") << QSize(500, 350) << QRect(3, 3, 478, 225)
+                                         << QRect(175, 236, 300, 25) << QRect(8, 230, 164, 41);
+        QTest::newRow("below the minimum") << QSize(300, 200) << QRect(3, 3, 478, 225)
+                                           << QRect(175, 236, 300, 25) << QRect(8, 230, 164, 41);
+    }
+
+    void layoutFollowsTheWindowSize() {
+        QFETCH(QSize, window);
+        QFETCH(QRect, editor);
+        QFETCH(QRect, button);
+        QFETCH(QRect, group);
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        form1->setOuterWidth(window.width());
+        form1->setOuterHeight(window.height());
+        QTRY_COMPARE(edit()->geometry(), editor);
+        QCOMPARE(part<QPushButton>("Button1")->geometry(), button);
+        QCOMPARE(part<QGroupBox>("GroupBox2")->geometry(), group);
+        QVERIFY(form1->outerWidth() >= 500 && form1->outerHeight() >= 350);
+    }
+
+    void menusAreAsDesigned() {
+        const auto captions = [](const QWidget* menu) {
+            QStringList out;
+            for (const QAction* a : menu->actions())
+                out << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char('=') + a->objectName());
+            return out;
+        };
+        QStringList top;
+        for (const QAction* a : part<QMenuBar>("MainMenu1")->actions())
+            top << a->menu()->objectName() + QLatin1Char('=') + a->text();
+        QCOMPARE(top, (QStringList{"A1=Файл", "N14=Правка", "N15=Сервис", "N23=?"}));
+        QCOMPARE(captions(part<QMenu>("A1")),
+                 (QStringList{"Открыть=N8", "-", "Сохранить=N10", "Сохранить как ...=N11", "-", "Выход=N13"}));
+        QCOMPARE(captions(part<QMenu>("N14")),
+                 (QStringList{"Выделить все=N22", "-", "Копировать=N18", "Вырезать=N19", "Вставить=N20"}));
+        QCOMPARE(captions(part<QMenu>("N15")), (QStringList{"Статистика=N16"}));
+        QCOMPARE(captions(part<QMenu>("N23")),
+                 (QStringList{"Перейти на сайт=N24", "-", "О программе=N26"}));
+        QCOMPARE(captions(part<QMenu>("PopupMenu1")),
+                 (QStringList{"Выделить символы=N1", "-", "Копировать=N3", "Вырезать=N4", "Вставить=N5", "-", "Выход=N7"}));
+        for (const QAction* a : form1->findChildren<QAction*>()) {
+            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+            QVERIFY2(!a->text().contains(u'&'), qPrintable(a->objectName()));
+        }
+        for (const char* name : {"N2", "N6", "N9", "N12", "N21", "N25"})
+            QVERIFY(part<QAction>(name)->isSeparator());
+    }
+
+    void highlightButtonAndContextEntryRunThePass_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("rus");
+        QTest::addColumn<QString>("colours");
+        QTest::newRow("Выделить in Eng") << "Button1" << false << "rr.....";
+        QTest::newRow("Выделить in Rus") << "Button1" << true << "....bb.";
+        QTest::newRow("Выделить символы in Eng") << "N1" << false << "rr.....";
+    }
+
+    void highlightButtonAndContextEntryRunThePass() {
+        QFETCH(QString, trigger);
+        QFETCH(bool, rus);
+        QFETCH(QString, colours);
+        edit()->setText("Cat \xD1\xE0\xF2");
+        if (rus)
+            part<QRadioButton>("RadioButton2")->setChecked(true);
+        QCOMPARE(part<QRadioButton>("RadioButton1")->isChecked(), !rus);
+        if (trigger == QLatin1String("Button1"))
+            part<QPushButton>("Button1")->click();
+        else
+            part<QAction>("N1")->trigger();
+        QString got;
+        for (int i = 0; i < edit()->textLength(); ++i)
+            got += edit()->colourAt(i).isValid() ? (rus ? u'b' : u'r') : u'.';
+        QCOMPARE(got, colours);
+    }
+
+    void copyOnlyFromTheEditorCutAndPasteAlways() {
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        edit()->setText("one two");
+        QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+        edit()->setSelStart(0);
+        edit()->setSelLength(3);
+        auto* button = part<QPushButton>("Button1");
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        part<QAction>("N18")->trigger(); // Копировать: nothing, the focus is on the button
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("clip"));
+        part<QAction>("N19")->trigger(); // Вырезать acts on the editor all the same
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
+        QCOMPARE(edit()->text(), std::string(" two"));
+        part<QAction>("N20")->trigger(); // Вставить too
+        QCOMPARE(edit()->text(), std::string("one two"));
+        edit()->setFocus();
+        QTRY_VERIFY(edit()->hasFocus());
+        edit()->setSelStart(4);
+        edit()->setSelLength(3);
+        part<QAction>("N3")->trigger(); // the context menu's Копировать
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
+    }
+
+    void selectAllSelectsTheWholeText() {
+        edit()->setText("ab\r\ncd");
+        part<QAction>("N22")->trigger();
+        QCOMPARE(edit()->selStart(), 0);
+        QCOMPARE(edit()->selText(), std::string("ab\r\ncd"));
+    }
+
+    void homePageOpensThroughTheShell_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("opens") << true;
+        QTest::newRow("the shell cannot open it") << false;
+    }
+
+    void homePageOpensThroughTheShell() {
+        QFETCH(bool, opens);
+        shell->urlOpens = opens;
+        part<QAction>("N24")->trigger();
+        QCOMPARE(shell->urls, QStringList{platform::homePage()});
+        QVERIFY(shell->messages.isEmpty());
+    }
+
+    void exitClosesTheWindow() {
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        part<QAction>("N7")->trigger();
+        QVERIFY(!form1->isVisible());
+    }
+
+    void statisticsAndAboutShowModally_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Статистика") << "N16" << "Статистика";
+        QTest::newRow("О программе") << "N26" << "О программе";
+    }
+
+    void statisticsAndAboutShowModally() {
+        QFETCH(QString, entry);
+        QFETCH(QString, caption);
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        platform::Form* shown = nullptr;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            shown = qobject_cast<platform::Form*>(QApplication::activeModalWidget());
+            modal = shown && shown->isModal();
+            if (shown)
+                shown->close();
+        });
+        part<QAction>(qPrintable(entry))->trigger();
+        QVERIFY(shown);
+        QVERIFY(modal);
+        QCOMPARE(shown->windowTitle(), caption);
+        QVERIFY(!shown->isVisible());
+    }
+
+    void errorBoxTextRule_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter gets a full stop") << "Disk full" << "Disk full.";
+        QTest::newRow("full stop kept single") << "Done." << "Done.";
+        QTest::newRow("comma sorts before the full stop") << "a," << "a,";
+        QTest::newRow("slash sorts after it") << "a/" << "a/.";
+        QTest::newRow("closing quote sorts before it") << "file \"x\"" << "file \"x\"";
+        QTest::newRow("cyrillic letter") << "Ошибка" << "Ошибка.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void errorBoxTextRule() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(platform::errorBoxText(message), shown);
+    }
+
+    void anErrorInAHandlerIsShownAndTheProgramGoesOn() {
+        const bool finished = platform::guarded([] { throw platform::Error(QStringLiteral("Boom")); });
+        QVERIFY(!finished);
+        QCOMPARE(shell->messages.size(), 1);
+        const auto& box = shell->messages.front();
+        QCOMPARE(box.text, QStringLiteral("Boom."));
+        QCOMPARE(box.caption, QStringLiteral("Glimt"));
+        QCOMPARE(box.icon, platform::MessageIcon::Stop);
+        QCOMPARE(box.buttons, platform::MessageButtons::Ok);
+        QVERIFY(box.ownedByApplication);
+        QVERIFY(platform::guarded([] {}));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,290 @@
+#include "core/Cp1251.h"
+#include "core/Highlighter.h"
+#include "platform/RichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+
+using platform::RichEdit;
+
+namespace {
+
+std::string cp(const QString& s) {
+    return glimt::cp1251::encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())));
+}
+
+// Which characters came out coloured: 'r' red, 'b' blue, '.' automatic, one per position.
+QString colourMap(const RichEdit& edit) {
+    QString out;
+    for (int i = 0; i < edit.textLength(); ++i) {
+        const QColor c = edit.colourAt(i);
+        out += !c.isValid() ? u'.' : c == QColor(255, 0, 0) ? u'r' : c == QColor(0, 0, 255) ? u'b' : u'?';
+    }
+    return out;
+}
+
+// Typing as a keyboard layout would, characters QTest's Latin-1 helpers cannot send included.
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+class TestRichEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void positionsCountLineBreaksAsTwo() {
+        RichEdit edit;
+        edit.setText("ab\r\ncd\ne\rf");
+        QCOMPARE(edit.text(), std::string("ab\r\ncd\r\ne\r\nf"));
+        QCOMPARE(edit.textLength(), 12);
+        edit.setSelStart(4);
+        edit.setSelLength(2);
+        QCOMPARE(edit.selText(), std::string("cd"));
+        edit.setSelStart(1);
+        edit.setSelLength(5);
+        QCOMPARE(edit.selText(), std::string("b\r\ncd"));
+    }
+
+    void startIsPlacedWhereTheControlCanHoldIt_data() {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("placed");
+        // "ab\r\ncd": 0 a, 1 b, 2 CR, 3 LF, 4 c, 5 d, end 6.
+        QTest::newRow("inside a line") << 1 << 1;
+        QTest::newRow("before the CR") << 2 << 2;
+        QTest::newRow("between CR and LF goes before the CR") << 3 << 2;
+        QTest::newRow("after the LF") << 4 << 4;
+        QTest::newRow("at the end") << 6 << 6;
+        QTest::newRow("past the end goes to the end") << 50 << 6;
+        QTest::newRow("negative goes to the start") << -3 << 0;
+    }
+
+    void startIsPlacedWhereTheControlCanHoldIt() {
+        QFETCH(int, asked);
+        QFETCH(int, placed);
+        RichEdit edit;
+        edit.setText("ab\r\ncd");
+        edit.setSelStart(asked);
+        QCOMPARE(edit.selStart(), placed);
+        QCOMPARE(edit.selLength(), 0);
+    }
+
+    void negativeLengthSelectsBackwards() {
+        RichEdit edit;
+        edit.setText("abcdef");
+        edit.setSelStart(4);
+        edit.setSelLength(-1);
+        QCOMPARE(edit.selStart(), 3);
+        QCOMPARE(edit.selText(), std::string("d"));
+        edit.setSelStart(4);
+        edit.setSelLength(-3);
+        QCOMPARE(edit.selText(), std::string("bcd"));
+        edit.flush();
+        // Without the focus the widget shows only the caret, at the far end.
+        QCOMPARE(edit.textCursor().position(), 1);
+    }
+
+    void selectionTextIsCodePageBytes() {
+        RichEdit edit;
+        edit.setText("\xD1\xE0\xF2 \x98\xA0");
+        edit.setSelStart(0);
+        edit.setSelLength(edit.textLength());
+        QCOMPARE(edit.selText(), std::string("\xD1\xE0\xF2 \x98\xA0"));
+    }
+
+    void walkColoursLookAlikes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("eng");
+        QTest::addColumn<QString>("colours");
+        QTest::newRow("Cat Сат in Eng") << QStringLiteral("Cat Сат") << true << "rr.....";
+        QTest::newRow("Cat Сат in Rus") << QStringLiteral("Cat Сат") << false << "....bb.";
+        QTest::newRow("Latin Y never, Latin y in Eng") << QStringLiteral("Yy") << true << ".r";
+        QTest::newRow("Latin Y never in Rus") << QStringLiteral("Y") << false << ".";
+        QTest::newRow("Cyrillic у У о О in Rus") << QStringLiteral("уУоО") << false << "bbbb";
+        QTest::newRow("Cyrillic в н т not in Rus") << QStringLiteral("внтВНТ") << false << "...bbb";
+        QTest::newRow("Cyrillic letters untouched in Eng") << QStringLiteral("АВС") << true << "...";
+        QTest::newRow("digits punctuation blanks") << QStringLiteral("1 2,.;!?-") << true << ".........";
+        QTest::newRow("line breaks visited") << QStringLiteral("a\nb\n\nc") << true << "r.......r";
+        QTest::newRow("empty") << QString() << true << "";
+    }
+
+    void walkColoursLookAlikes() {
+        QFETCH(QString, text);
+        QFETCH(bool, eng);
+        QFETCH(QString, colours);
+        RichEdit edit;
+        edit.setText(cp(text));
+        glimt::highlightPass(edit, eng, !eng);
+        QCOMPARE(colourMap(edit), colours);
+        QVERIFY(!edit.isModified());
+    }
+
+    void earlierColoursStayAndSelectionEndsOnLast() {
+        RichEdit edit;
+        edit.setText(cp(QStringLiteral("Cat Сат")));
+        glimt::highlightPass(edit, true, false);
+        glimt::highlightPass(edit, false, true);
+        QCOMPARE(colourMap(edit), QStringLiteral("rr..bb."));
+        QCOMPARE(edit.selStart(), edit.textLength() - 1);
+        QCOMPARE(edit.selLength(), 1);
+    }
+
+    void editsMoveColoursWithTheirText() {
+        RichEdit edit;
+        edit.setText("zAz\r\nzaz");
+        glimt::highlightPass(edit, true, false);
+        QCOMPARE(colourMap(edit), QStringLiteral(".r....r."));
+        QTextCursor c(edit.document());
+        c.insertText(QStringLiteral("zz"));
+        QCOMPARE(colourMap(edit), QStringLiteral("...r....r."));
+        c.setPosition(5);
+        c.setPosition(6, QTextCursor::KeepAnchor); // the line break: the lines join
+        c.removeSelectedText();
+        QCOMPARE(edit.text(), std::string("zzzAzzaz"));
+        QCOMPARE(colourMap(edit), QStringLiteral("...r..r."));
+        c.insertText(QStringLiteral("A")); // new text is not coloured until the next pass
+        QCOMPARE(colourMap(edit), QStringLiteral("...r...r."));
+    }
+
+    void coloursReachThePaintedLayout() {
+        RichEdit edit;
+        edit.resize(300, 200);
+        edit.setText("Cat");
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        glimt::highlightPass(edit, true, false);
+        QTRY_VERIFY(!edit.document()->firstBlock().layout()->formats().isEmpty());
+        const auto formats = edit.document()->firstBlock().layout()->formats();
+        QCOMPARE(formats.size(), 1);
+        QCOMPARE(formats[0].start, 0);
+        QCOMPARE(formats[0].length, 2);
+        QCOMPARE(formats[0].format.foreground().color(), QColor(255, 0, 0));
+    }
+
+    void settingTheStartDoesNotScrollButTheLengthDoes() {
+        RichEdit edit;
+        edit.resize(200, 100);
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+            text += "line\r\n";
+        edit.setText(text);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QScrollBar* bar = edit.verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        edit.setSelStart(int(text.size()) - 10);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), 0);
+        edit.setSelLength(-1);
+        QTRY_VERIFY(bar->value() > 0);
+    }
+
+    void outsideCharactersBecomeQuestionMarksAsTheyEnter() {
+        RichEdit edit;
+        edit.show();
+        edit.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        type(&edit, QStringLiteral("a\u03B1б"));
+        QCOMPARE(edit.text(), cp(QStringLiteral("a?б")));
+        QGuiApplication::clipboard()->setText(QStringLiteral("\u4E2D\r\nж\u2028"));
+        edit.paste();
+        QCOMPARE(edit.text(), cp(QStringLiteral("a?б?\r\nж\r\n")));
+    }
+
+    void shiftEnterStartsANewLine() {
+        RichEdit edit;
+        edit.show();
+        edit.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QTest::keyClicks(&edit, QStringLiteral("a"));
+        QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&edit, QStringLiteral("b"));
+        QCOMPARE(edit.text(), std::string("a\r\nb"));
+    }
+
+    void clipboardCommandsActOnTheKeptSelection() {
+        RichEdit edit;
+        edit.setText("one two");
+        edit.setSelStart(4);
+        edit.setSelLength(3);
+        edit.copyToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
+        edit.setSelStart(0);
+        edit.setSelLength(4);
+        edit.cutToClipboard();
+        QCOMPARE(edit.text(), std::string("two"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one "));
+        edit.setSelStart(3);
+        edit.pasteFromClipboard();
+        QCOMPARE(edit.text(), std::string("twoone "));
+        QCOMPARE(edit.selStart(), 7);
+    }
+
+    void copiedLineBreaksAndNoBreakSpacesSurvive() {
+        RichEdit edit;
+        edit.setText("a\xA0\r\nb");
+        edit.selectAllText();
+        edit.copyToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\u00A0\nb"));
+    }
+
+    void selectionIsNotDrawnWithoutTheFocus() {
+        QWidget window;
+        auto* edit = new RichEdit(&window);
+        auto* other = new QWidget(&window);
+        other->setFocusPolicy(Qt::StrongFocus);
+        edit->setText("abcdef");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        edit->setSelStart(1);
+        edit->setSelLength(3);
+        edit->flush();
+        QVERIFY(!edit->textCursor().hasSelection());
+        QCOMPARE(edit->selText(), std::string("bcd"));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("bcd"));
+    }
+
+    void userSelectionIsReadBack() {
+        RichEdit edit;
+        edit.setText("ab\r\ncd");
+        edit.show();
+        edit.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QTextCursor c = edit.textCursor();
+        c.setPosition(1);
+        c.setPosition(4, QTextCursor::KeepAnchor); // b, line break, c
+        edit.setTextCursor(c);
+        QCOMPARE(edit.selStart(), 1);
+        QCOMPARE(edit.selLength(), 4);
+        QCOMPARE(edit.selText(), std::string("b\r\nc"));
+    }
+
+    void longTextIsWalkedWhole() {
+        RichEdit edit;
+        std::string text;
+        for (int i = 0; i < 5000; ++i)
+            text += "Tom \xD1\xE0\xEC\r\n";
+        edit.setText(text);
+        glimt::highlightPass(edit, true, false);
+        int red = 0;
+        for (int i = 0; i < edit.textLength(); ++i)
+            red += edit.colourAt(i).isValid();
+        QCOMPARE(red, 5000 * 3); // T, o and m; the Cyrillic letters are not Latin
+    }
+};
+
+QTEST_MAIN(TestRichEdit)
+#include "tst_richedit.moc"
