@@ -53,8 +53,12 @@ RichEdit::~RichEdit() = default;
 // ---- positions ----------------------------------------------------------------------------
 
 int RichEdit::textLength() const {
-    const QTextDocument* doc = document();
-    return doc->characterCount() + doc->blockCount() - 2;
+    // Qt counts the blocks by walking them: the walk asks for the length once per character.
+    if (length_ < 0) {
+        const QTextDocument* doc = document();
+        length_ = doc->characterCount() + doc->blockCount() - 2;
+    }
+    return length_;
 }
 
 void RichEdit::seekLine(int pos) const {
@@ -485,6 +489,7 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 // ---- colours ------------------------------------------------------------------------------
 
 void RichEdit::onContentsChange(int position, int removed, int added) {
+    length_ = -1;
     lineValid_ = false;
     lineTextValid_ = false;
     if (!selectionPending_)

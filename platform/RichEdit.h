@@ -108,6 +108,7 @@ private:
     void applyColours(const QTextBlock& block);
     std::uint8_t paletteIndex(glimt::Colour colour);
 
+    mutable int length_ = -1;
     mutable Line line_;
     mutable bool lineValid_ = false;
     mutable QString lineText_;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Glimt needs to build, run and test, and only those missing, so that
+# a second run costs a few dpkg queries.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkgconf
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+    libjpeg62-turbo-dev
+    fonts-dejavu-core
+    xvfb xauth openbox xdotool imagemagick x11-utils
+    desktop-file-utils appstream dpkg-dev file
+    libbenchmark-dev
+    clang-14 libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

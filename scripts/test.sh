@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Glimt and runs every test: once in the normal build, once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+bash scripts/build.sh release
+(cd build && ctest --output-on-failure -j "$(nproc)")
+
+bash scripts/build.sh asan
+(cd build-asan && ctest --output-on-failure -j "$(nproc)")
