@@ -2,18 +2,34 @@
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "platform/Application.h"
+#include "platform/DocumentFile.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::setApplicationTitle(QStringLiteral("Glimt"));
+    platform::installQtTranslations();
+    platform::reportFileSizeLimitAsError();
     TForm1 form1;
     Form1 = &form1;
     TForm2 form2;
     Form2 = &form2;
     TForm3 form3;
     Form3 = &form3;
+    // The end of the desktop session closes the main window like any other route: unsaved
+    // changes are asked about first, and No keeps the session going.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1,
+                     [&form1](QSessionManager& manager) {
+                         if (!manager.allowsInteraction())
+                             return;
+                         const bool mayEnd = form1.sessionMayEnd();
+                         manager.release();
+                         if (!mayEnd)
+                             manager.cancel();
+                     });
     form1.show();
     return app.exec();
 }

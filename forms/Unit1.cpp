@@ -4,12 +4,27 @@
 #include "Unit3.h"
 #include "core/Highlighter.h"
 #include "platform/Application.h"
+#include "platform/Components.h"
+#include "platform/DocumentFile.h"
 #include "platform/ErrorGuard.h"
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+// The name of a document that has no file yet.
+QString untitled() { return QStringLiteral("Неизвестный"); }
+
+bool userSaysYes(const QString& text, const QString& caption) {
+    return platform::shell().messageBox(nullptr, text, caption, platform::MessageIcon::Question,
+                                        platform::MessageButtons::YesNo) == platform::Answer::Yes;
+}
+
+} // namespace
 
 TForm1* Form1 = nullptr;
 QString DocumentFileName;
@@ -26,7 +41,7 @@ platform::RichEdit& TForm1::editor() const { return *ui->RichEdit1; }
 
 void TForm1::FormCreate() {
     platform::guarded([&] {
-        DocumentFileName = QStringLiteral("Неизвестный");
+        DocumentFileName = untitled();
         setOuterHeight(340);
         setOuterWidth(510);
         setOuterTop(200);
@@ -53,6 +68,91 @@ void TForm1::Button1Click() {
         glimt::highlightPass(*ui->RichEdit1, ui->RadioButton1->isChecked(),
                              ui->RadioButton2->isChecked());
     });
+}
+
+bool TForm1::sessionMayEnd() { return closeQueryAllows(); }
+
+void TForm1::N8Click() {
+    platform::guarded([&] {
+        platform::RichEdit& edit = *ui->RichEdit1;
+        if (edit.isModified() &&
+            !userSaysYes(QStringLiteral("Текст документа не сохранен.\rОткрыть другой файл ?"),
+                         QStringLiteral("Подтвердите открытие")))
+            return;
+        if (!ui->OpenDialog1->execute())
+            return;
+        const QString path = ui->OpenDialog1->fileName();
+        // The name follows only a file that was read: a later save must not write this text
+        // over a file that failed to open.
+        const QByteArray bytes = platform::readDocumentFile(path);
+        edit.setText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        edit.setModified(false);
+        DocumentFileName = path;
+    });
+}
+
+void TForm1::N10Click() {
+    platform::guarded([&] {
+        platform::SaveDialog& dialog = *ui->SaveDialog1;
+        if (DocumentFileName == untitled())
+            dialog.setFileName(DocumentFileName);
+        QString path;
+        if (dialog.execute())
+            path = dialog.fileName();
+        else if (DocumentFileName != untitled())
+            path = DocumentFileName;
+        else
+            return; // no file to write to: the text stays unsaved
+        platform::RichEdit& edit = *ui->RichEdit1;
+        platform::writeDocumentFile(path, edit.text());
+        DocumentFileName = path;
+        edit.setModified(false);
+    });
+}
+
+void TForm1::N11Click() {
+    platform::guarded([&] {
+        platform::SaveDialog& dialog = *ui->SaveDialog1;
+        dialog.setFileName(DocumentFileName);
+        if (!dialog.execute())
+            return;
+        const QString chosen = dialog.fileName();
+        QString path = chosen;
+        if (!path.endsWith(SaveExtension, Qt::CaseInsensitive))
+            path += SaveExtension;
+        // The dialog asked only about the name as it was chosen.
+        const bool asked = path == chosen && dialog.overwriteAsked();
+        if (!asked && QFileInfo::exists(path) &&
+            !userSaysYes(QStringLiteral("Файл \"%1\" уже существует.\rЗаменить его ?").arg(path),
+                         QStringLiteral("Подтвердите замену")))
+            return;
+        platform::RichEdit& edit = *ui->RichEdit1;
+        platform::writeDocumentFile(path, edit.text());
+        // The next save, confirmed or not, goes to the file that was written.
+        DocumentFileName = path;
+        dialog.setFileName(path);
+        edit.setModified(false);
+    });
+}
+
+void TForm1::SaveDialog1Show() {
+    platform::guarded([&] {
+        SaveExtension =
+            ui->SaveDialog1->filterIndex() == 1 ? QStringLiteral(".txt") : QStringLiteral(".rtf");
+    });
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+    const bool finished = platform::guarded([&] {
+        if (ui->RichEdit1->isModified())
+            CanClose = userSaysYes(
+                QStringLiteral(
+                    "Текст документа не сохранен.\rДействительно хотите завершить работу ?"),
+                QStringLiteral("Подтвердите завершение работы"));
+    });
+    // A question that could not be asked is no answer: the window stays.
+    if (!finished)
+        CanClose = false;
 }
 
 void TForm1::N13Click() {

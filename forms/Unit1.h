@@ -24,10 +24,19 @@ public:
 
     platform::RichEdit& editor() const;
 
+    // Asked when the desktop session is about to end: whether it may end as far as this window
+    // is concerned. It asks the same question as closing the window does.
+    bool sessionMayEnd();
+
 public slots:
     void FormCreate();
     void FormResize();
     void Button1Click();
+    void N8Click();
+    void N10Click();
+    void N11Click();
+    void SaveDialog1Show();
+    void FormCloseQuery(bool& CanClose);
     void N13Click();
     void N16Click();
     void N18Click();

@@ -11,7 +11,12 @@ Answer DesktopShell::messageBox(QWidget* owner, const QString& text, const QStri
                                 MessageIcon icon, MessageButtons buttons) {
     QMessageBox box(owner);
     box.setWindowTitle(caption);
-    box.setText(text);
+    // The program's texts break lines with a lone CR, which Qt's labels would not break at.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shown);
     switch (icon) {
     case MessageIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -43,12 +48,40 @@ Answer DesktopShell::messageBox(QWidget* owner, const QString& text, const QStri
     return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+namespace {
+
+// The 1-based place of the type the dialog shows. With the masks hidden from the type box, Qt
+// names the chosen type by its description alone, so either form is looked for.
+int typeIndexOf(const QStringList& filters, const QList<FileType>& types, const QString& chosen) {
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (chosen == filters.at(i) || chosen == types.at(i).description)
+            return int(i) + 1;
+    return 1;
+}
+
+} // namespace
+
 FileDialogResult DesktopShell::fileDialog(QWidget* owner, const FileDialogRequest& request) {
     QFileDialog dialog(owner);
-    dialog.setWindowModality(Qt::ApplicationModal);
+    // Qt's own dialog behaves alike on every desktop; the desktop's own would not call back when
+    // its selection or its type changes.
+    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+    // Each type is described by its mask, which the box would otherwise show twice.
+    options |= QFileDialog::HideNameFilterDetails;
     const bool save = request.kind == FileDialogRequest::Kind::Save;
+    if (!save || !request.overwritePrompt)
+        options |= QFileDialog::DontConfirmOverwrite;
+    dialog.setOptions(options);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // An open dialog whose file must exist takes only existing files, which also needs their
+    // folder to exist; the save dialog takes any name, and adds no extension of its own.
+    dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString());
+    dialog.setSizeGripEnabled(true);
+    // Every window of the program waits while the dialog is up.
+    dialog.setWindowModality(Qt::ApplicationModal);
+
     QStringList filters;
     for (const FileType& type : request.types)
         filters << QStringLiteral("%1 (%2)").arg(type.description, type.mask);
@@ -57,26 +90,27 @@ FileDialogResult DesktopShell::fileDialog(QWidget* owner, const FileDialogReques
         dialog.selectNameFilter(filters.at(request.typeIndex - 1));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    QFileDialog::Options options;
-    if (!request.overwritePrompt)
-        options |= QFileDialog::DontConfirmOverwrite;
-    dialog.setOptions(options);
-    const auto typeIndex = [&] { return int(filters.indexOf(dialog.selectedNameFilter())) + 1; };
+
+    const auto typeIndex = [&] {
+        return typeIndexOf(filters, request.types, dialog.selectedNameFilter());
+    };
     if (request.onSelectionChanged)
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog,
                          [&] { request.onSelectionChanged(typeIndex()); });
     if (request.onTypeChanged)
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&] { request.onTypeChanged(typeIndex()); });
-    // Queued, so that it runs once the dialog's own loop is up and the dialog has appeared.
+    // Queued before exec(): it runs from the dialog's own loop, once the dialog is on the screen.
     if (request.onShown)
         QMetaObject::invokeMethod(
             &dialog, [&] { request.onShown(typeIndex()); }, Qt::QueuedConnection);
+
     FileDialogResult result;
     result.accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     result.typeIndex = typeIndex();
     if (result.accepted) {
         result.fileName = dialog.selectedFiles().constFirst();
+        // Qt's dialog asks whenever the chosen file exists and the prompt is on.
         result.overwriteConfirmed = save && request.overwritePrompt;
     }
     return result;
