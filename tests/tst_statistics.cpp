@@ -1,0 +1,300 @@
+#include "ScriptedShell.h"
+#include "core/Cp1251.h"
+#include "forms/Unit1.h"
+#include "forms/Unit3.h"
+#include "platform/Application.h"
+#include "platform/RichEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// What the window showed while it was up.
+struct Seen {
+    bool ran = false;
+    bool modal = false;
+    QString words;
+    QString nonSpace;
+    QRect wordsGeometry;
+    QRect nonSpaceGeometry;
+    bool focusOnClose = false;
+    bool hiddenByClosing = false;
+};
+
+} // namespace
+
+class TestStatistics : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<ScriptedShell> shell;
+    std::unique_ptr<platform::ShellOverride> override_;
+
+    template <class T> T* part(const char* name) {
+        T* found = form3->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no component %s", name);
+        return found;
+    }
+
+    void setDocument(const QString& text) {
+        Form1->editor().setText(glimt::cp1251::encode(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                static_cast<std::size_t>(text.size()))));
+    }
+
+    // Shows the window modally through "Статистика", looks at it once it is up, and always
+    // closes it again with the given closing so that a failed look cannot leave the test
+    // waiting in the modal loop.
+    Seen showThroughTheMenu(const std::function<void()>& closeIt) {
+        Seen seen;
+        QTimer::singleShot(0, this, [&] {
+            seen.ran = true;
+            seen.modal = QApplication::activeModalWidget() == form3.get() && form3->isVisible();
+            auto* button = part<QPushButton>("Button1");
+            seen.focusOnClose =
+                QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
+            seen.words = part<QLabel>("Label5")->text();
+            seen.nonSpace = part<QLabel>("Label7")->text();
+            seen.wordsGeometry = part<QLabel>("Label5")->geometry();
+            seen.nonSpaceGeometry = part<QLabel>("Label7")->geometry();
+            closeIt();
+            seen.hiddenByClosing = !form3->isVisible();
+            // Should the closing not end the showing, end it here so the test can go on.
+            if (form3->isVisible())
+                QTimer::singleShot(0, form3.get(), [this] { form3->hide(); });
+        });
+        Form1->findChild<QAction*>(QStringLiteral("N16"))->trigger();
+        return seen;
+    }
+
+    void clickClose() { QTest::mouseClick(part<QPushButton>("Button1"), Qt::LeftButton); }
+
+private slots:
+    void initTestCase() {
+        platform::setApplicationTitle(QStringLiteral("Glimt"));
+        // A design that names a handler the window lacks would only warn.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
+    }
+
+    void init() {
+        shell = std::make_unique<ScriptedShell>();
+        override_ = std::make_unique<platform::ShellOverride>(*shell);
+        form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        form3 = std::make_unique<TForm3>();
+        Form3 = form3.get();
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+    }
+
+    void cleanup() {
+        form3.reset();
+        form1.reset();
+        Form1 = nullptr;
+        Form3 = nullptr;
+        override_.reset();
+        shell.reset();
+    }
+
+    void designAsGiven_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("GroupBox1")
+            << "GroupBox1" << QRect(11, 8, 305, 57) << "Статистика по документу";
+        QTest::newRow("Label4") << "Label4" << QRect(8, 16, 95, 13) << "Количество слов - ";
+        QTest::newRow("Label5") << "Label5" << QRect(200, 16, 6, 13) << "0";
+        QTest::newRow("Label6") << "Label6" << QRect(8, 32, 193, 13)
+                                << "Количество символов без пробелов - ";
+        QTest::newRow("Label7") << "Label7" << QRect(200, 32, 6, 13) << "0";
+        QTest::newRow("Button1") << "Button1" << QRect(128, 72, 75, 25) << "Закрыть";
+    }
+
+    void designAsGiven() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        auto* widget = form3->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        if (auto* box = qobject_cast<QGroupBox*>(widget))
+            QCOMPARE(box->title(), caption);
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), caption);
+        else
+            QCOMPARE(qobject_cast<QPushButton*>(widget)->text(), caption);
+        if (name.startsWith(QLatin1String("Label")))
+            QCOMPARE(widget->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
+        QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(widget->font().pointSize(), 8);
+    }
+
+    void windowAsGiven() {
+        QCOMPARE(form3->windowTitle(), QStringLiteral("Статистика"));
+        QCOMPARE(form3->outerLeft(), 486);
+        QCOMPARE(form3->outerTop(), 293);
+        // platform::Form takes the unknown frame of a window not yet shown as -1 by -1 (a default
+        // QSize) instead of nothing, so a design's outer size comes out one pixel larger each way.
+        // Remove these marks once the frame starts at 0 by 0.
+        QEXPECT_FAIL("", "a window not yet shown counts its unknown frame as -1 by -1", Continue);
+        QCOMPARE(form3->outerWidth(), 340);
+        QEXPECT_FAIL("", "a window not yet shown counts its unknown frame as -1 by -1", Continue);
+        QCOMPARE(form3->outerHeight(), 145);
+        QVERIFY(!form3->isVisible());
+        const Qt::WindowFlags flags = form3->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void onlyCloseTakesTheFocus() {
+        auto* button = part<QPushButton>("Button1");
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        for (QWidget* widget : form3->findChildren<QWidget*>())
+            if (widget != button)
+                QVERIFY2(widget->focusPolicy() == Qt::NoFocus, qPrintable(widget->objectName()));
+    }
+
+    void figuresOfTheDocument_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("nonSpace");
+        // clang-format off
+        QTest::newRow("empty") << "" << "0" << "0";
+        QTest::newRow("three blanks") << "   " << "0" << "0";
+        QTest::newRow("two words joined by a comma and a blank") << "abc, def" << "2" << "7";
+        // The editor hands its line breaks over as CR LF: neither counts as a character.
+        QTest::newRow("two lines of two letters") << "ab\ncd" << "2" << "4";
+        QTest::newRow("mixed alphabets") << "Привет, world! Ёж-ёж don't\nстрока 2" << "7" << "30";
+        // clang-format on
+    }
+
+    void figuresOfTheDocument() {
+        QFETCH(QString, document);
+        QFETCH(QString, words);
+        QFETCH(QString, nonSpace);
+        setDocument(document);
+        const Seen seen = showThroughTheMenu([this] { clickClose(); });
+        QVERIFY(seen.ran);
+        QVERIFY(seen.modal);
+        QCOMPARE(seen.words, words);
+        QCOMPARE(seen.nonSpace, nonSpace);
+        QVERIFY(seen.focusOnClose);
+        QVERIFY(seen.hiddenByClosing);
+        QVERIFY(!form3->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(shell->messages.isEmpty());
+    }
+
+    void figuresGrowToTheRight() {
+        setDocument(QStringLiteral("a ").repeated(123456));
+        const Seen seen = showThroughTheMenu([this] { clickClose(); });
+        QCOMPARE(seen.words, QStringLiteral("123456"));
+        QCOMPARE(seen.nonSpace, QStringLiteral("123456"));
+        const QFontMetrics metrics(part<QLabel>("Label5")->font());
+        for (const QRect& geometry : {seen.wordsGeometry, seen.nonSpaceGeometry}) {
+            QCOMPARE(geometry.x(), 200);
+            QVERIFY2(geometry.width() >= metrics.horizontalAdvance(QStringLiteral("123456")),
+                     qPrintable(QString::number(geometry.width())));
+        }
+        QCOMPARE(seen.wordsGeometry.y(), 16);
+        QCOMPARE(seen.nonSpaceGeometry.y(), 32);
+    }
+
+    void countedAfreshEachShowing() {
+        setDocument(QStringLiteral("one two"));
+        const Seen first = showThroughTheMenu([this] { clickClose(); });
+        QCOMPARE(first.words, QStringLiteral("2"));
+        QCOMPARE(first.nonSpace, QStringLiteral("6"));
+
+        setDocument(QStringLiteral("one two three, four\nfive"));
+        const Seen second = showThroughTheMenu([this] { clickClose(); });
+        QVERIFY(second.ran);
+        QCOMPARE(second.words, QStringLiteral("5"));
+        QCOMPARE(second.nonSpace, QStringLiteral("20"));
+        QVERIFY(second.focusOnClose);
+    }
+
+    // The window counts when it is shown by any route, not only from the menu.
+    void countsWhenShownDirectly() {
+        setDocument(QStringLiteral("один два три"));
+        QString words;
+        QTimer::singleShot(0, this, [&] {
+            words = part<QLabel>("Label5")->text();
+            form3->close();
+        });
+        Form3->showModal();
+        QCOMPARE(words, QStringLiteral("3"));
+        QCOMPARE(part<QLabel>("Label7")->text(), QStringLiteral("10"));
+        QVERIFY(!form3->isVisible());
+    }
+
+    void closingHidesAndEndsTheShowing_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Закрыть") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void closingHidesAndEndsTheShowing() {
+        QFETCH(bool, closeBox);
+        QSignalSpy hidden(form3.get(), &platform::Form::hidden);
+        const Seen seen = showThroughTheMenu([&] {
+            if (closeBox) {
+                // What the window system sends when the frame's close box is pressed.
+                QCloseEvent close;
+                QApplication::sendEvent(form3->windowHandle(), &close);
+            } else {
+                clickClose();
+            }
+        });
+        QVERIFY(seen.ran);
+        QVERIFY(seen.hiddenByClosing);
+        QCOMPARE(hidden.count(), 1);
+        QVERIFY(!form3->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        // Hidden, not destroyed: it shows again.
+        const Seen again = showThroughTheMenu([this] { clickClose(); });
+        QVERIFY(again.modal);
+        QCOMPARE(hidden.count(), 2);
+    }
+
+    void minimumSize_data() {
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("outer");
+        QTest::newRow("larger") << QSize(400, 200) << QSize(400, 200);
+        QTest::newRow("exactly the minimum") << QSize(340, 145) << QSize(340, 145);
+        QTest::newRow("narrower and lower") << QSize(200, 100) << QSize(340, 145);
+        QTest::newRow("one pixel under") << QSize(339, 144) << QSize(340, 145);
+    }
+
+    void minimumSize() {
+        QFETCH(QSize, asked);
+        QFETCH(QSize, outer);
+        form3->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form3.get()));
+        form3->setOuterWidth(asked.width());
+        form3->setOuterHeight(asked.height());
+        QTRY_COMPARE(QSize(form3->outerWidth(), form3->outerHeight()), outer);
+        QVERIFY(form3->frameGeometry().width() >= 340);
+        QVERIFY(form3->frameGeometry().height() >= 145);
+        form3->hide();
+    }
+};
+
+QTEST_MAIN(TestStatistics)
+#include "tst_statistics.moc"

@@ -1,0 +1,142 @@
+#include "core/Cp1251.h"
+#include "core/WordCount.h"
+
+#include <QByteArray>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using namespace glimt;
+
+namespace {
+
+std::string_view view(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QByteArray encoded(std::u16string_view text) {
+    return QByteArray::fromStdString(cp1251::encode(text));
+}
+
+bool isSeparator(unsigned char c) {
+    return std::find(WordSeparators.begin(), WordSeparators.end(), c) != WordSeparators.end();
+}
+
+// The word count spelled out position by position: a word is counted at its last character,
+// the one followed by a separator or by the end of the text.
+long long wordsByPosition(std::string_view text) {
+    long long words = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isSeparator(static_cast<unsigned char>(text[i])))
+            continue;
+        if (i + 1 == text.size() || isSeparator(static_cast<unsigned char>(text[i + 1])))
+            ++words;
+    }
+    return words;
+}
+
+long long nonSpaceByPosition(std::string_view text) {
+    return std::count_if(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c != 32 && c != 9 && c != 13 && c != 10 && c != 0xA0;
+    });
+}
+
+} // namespace
+
+class TestWordCount : public QObject {
+    Q_OBJECT
+
+private slots:
+    void figures_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<long long>("words");
+        QTest::addColumn<long long>("nonSpace");
+
+        QTest::newRow("empty") << QByteArray() << 0LL << 0LL;
+        QTest::newRow("three blanks") << QByteArray("   ") << 0LL << 0LL;
+        QTest::newRow("only separators, every one of them")
+            << QByteArray("\t\n\r !,-.:;?") << 0LL << 7LL;
+        QTest::newRow("two words joined by a comma and a blank")
+            << QByteArray("abc, def") << 2LL << 7LL;
+        QTest::newRow("hyphen between two letters") << QByteArray("a-b") << 2LL << 3LL;
+        QTest::newRow("apostrophe inside a word") << QByteArray("don't") << 1LL << 5LL;
+        QTest::newRow("two lines of two letters with CR LF")
+            << QByteArray("ab\r\ncd") << 2LL << 4LL;
+        QTest::newRow("lone LF and lone CR separate") << QByteArray("a\nb\rc") << 3LL << 3LL;
+        QTest::newRow("tab separates") << QByteArray("a\tb") << 2LL << 2LL;
+        QTest::newRow("letters above 127") << encoded(u"Привет, мир") << 2LL << 10LL;
+        QTest::newRow("mixed alphabets in one word") << encoded(u"Glimtёж") << 1LL << 7LL;
+        QTest::newRow("digits") << QByteArray("2024 12.5") << 3LL << 8LL;
+        QTest::newRow("word at the very end") << QByteArray("abc. d") << 2LL << 5LL;
+        QTest::newRow("one character") << QByteArray("x") << 1LL << 1LL;
+        QTest::newRow("separator at the very end") << QByteArray("abc?") << 1LL << 4LL;
+        QTest::newRow("separator at the very start") << QByteArray("!abc") << 1LL << 4LL;
+        QTest::newRow("every separator ends a word")
+            << QByteArray("a\tb\nc\rd e!f,g-h.i:j;k?l") << 12LL << 19LL;
+        QTest::newRow("a run of separators ends one word")
+            << QByteArray("a ,-.\r\n b") << 2LL << 5LL;
+        // The no-break space (0xA0, octal 240) is white space for the second figure but not a
+        // separator.
+        QTest::newRow("no-break space joins a word") << QByteArray("a\240b") << 1LL << 2LL;
+        QTest::newRow("no-break space alone") << QByteArray("\240") << 1LL << 0LL;
+        QTest::newRow("quotes and brackets belong to words")
+            << QByteArray("(a) \"b\" [c]") << 3LL << 9LL;
+        QTest::newRow("NUL belongs to a word") << QByteArray("a\0b", 3) << 1LL << 3LL;
+        QByteArray high;
+        for (int b = 128; b < 256; ++b)
+            high.append(char(b));
+        QTest::newRow("every byte above 127 is a word character") << high << 1LL << 127LL;
+    }
+
+    void figures() {
+        QFETCH(QByteArray, text);
+        QFETCH(long long, words);
+        QFETCH(long long, nonSpace);
+        const TextStatistics stats = textStatistics(view(text));
+        QCOMPARE(stats.words, words);
+        QCOMPARE(stats.nonSpace, nonSpace);
+        QCOMPARE(countWords(view(text)), words);
+        QCOMPARE(countNonSpace(view(text)), nonSpace);
+    }
+
+    void separatorsAreExactlyTheEleven() {
+        QByteArray separators;
+        for (int b = 0; b < 256; ++b)
+            if (isSeparator(static_cast<unsigned char>(b)))
+                separators.append(char(b));
+        QCOMPARE(separators, QByteArray("\t\n\r !,-.:;?"));
+    }
+
+    // Long texts of random bytes, thick with separators and white space, against the count
+    // spelled out position by position: every kind of run boundary and every byte value occurs.
+    void agreesWithThePositionByPositionCount_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<unsigned>("seed");
+        for (int length : {1, 2, 3, 15, 16, 17, 63, 64, 65, 1000, 100003})
+            for (unsigned seed : {1u, 7u, 2024u})
+                QTest::addRow("%d bytes, seed %u", length, seed) << length << seed;
+    }
+
+    void agreesWithThePositionByPositionCount() {
+        QFETCH(int, length);
+        QFETCH(unsigned, seed);
+        const QByteArray common("\t\n\r !,-.:;?\240ab\340\377");
+        std::uint32_t state = seed;
+        QByteArray text;
+        for (int i = 0; i < length; ++i) {
+            state = state * 1664525u + 1013904223u;
+            const unsigned pick = state >> 24;
+            text.append(pick < 128 ? common.at(int(pick % unsigned(common.size()))) : char(pick));
+        }
+        const TextStatistics stats = textStatistics(view(text));
+        QCOMPARE(stats.words, wordsByPosition(view(text)));
+        QCOMPARE(stats.nonSpace, nonSpaceByPosition(view(text)));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestWordCount)
+#include "tst_wordcount.moc"
