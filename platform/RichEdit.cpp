@@ -38,8 +38,9 @@ RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    colours_.assign(std::size_t(document()->characterCount()), 0);
-    connect(document(), &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
+    doc_ = document();
+    colours_.assign(std::size_t(doc_->characterCount()), 0);
+    connect(doc_, &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
     const auto moved = [this] {
         if (!syncing_)
             widgetMoved_ = true;
@@ -54,23 +55,23 @@ RichEdit::~RichEdit() = default;
 
 int RichEdit::textLength() const {
     // Qt counts the blocks by walking them: the walk asks for the length once per character.
-    if (length_ < 0) {
-        const QTextDocument* doc = document();
-        length_ = doc->characterCount() + doc->blockCount() - 2;
-    }
+    if (length_ < 0)
+        length_ = doc_->characterCount() + doc_->blockCount() - 2;
     return length_;
 }
 
+RichEdit::Line RichEdit::makeLine(const QTextBlock& block, int pos, int qtPos) const {
+    return Line{block, pos, qtPos, block.length() - 1, !block.next().isValid()};
+}
+
 void RichEdit::seekLine(int pos) const {
-    const QTextDocument* doc = document();
     if (!lineValid_) {
-        const QTextBlock first = doc->firstBlock();
-        line_ = Line{first, 0, 0, first.length() - 1};
+        line_ = makeLine(doc_->firstBlock(), 0, 0);
         lineValid_ = true;
         lineTextValid_ = false;
     }
     const auto inLine = [&](const Line& l) {
-        return pos >= l.pos && (pos < l.pos + l.length + 2 || !l.block.next().isValid());
+        return pos >= l.pos && (pos < l.pos + l.length + 2 || l.last);
     };
     if (inLine(line_))
         return;
@@ -80,13 +81,12 @@ void RichEdit::seekLine(int pos) const {
             if (!prev.isValid())
                 break;
             const int length = prev.length() - 1;
-            line_ = Line{prev, line_.pos - length - 2, line_.qtPos - length - 1, length};
+            line_ = makeLine(prev, line_.pos - length - 2, line_.qtPos - length - 1);
         } else {
-            const QTextBlock next = line_.block.next();
-            if (!next.isValid())
+            if (line_.last)
                 break;
-            line_ = Line{next, line_.pos + line_.length + 2, line_.qtPos + line_.length + 1,
-                         next.length() - 1};
+            line_ = makeLine(line_.block.next(), line_.pos + line_.length + 2,
+                             line_.qtPos + line_.length + 1);
         }
         lineTextValid_ = false;
         if (inLine(line_))
@@ -94,16 +94,16 @@ void RichEdit::seekLine(int pos) const {
     }
     // The last block whose first CR LF position is at or before pos.
     int low = 0;
-    int high = doc->blockCount() - 1;
+    int high = doc_->blockCount() - 1;
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
-        if (doc->findBlockByNumber(mid).position() + mid <= pos)
+        if (doc_->findBlockByNumber(mid).position() + mid <= pos)
             low = mid;
         else
             high = mid - 1;
     }
-    const QTextBlock block = doc->findBlockByNumber(low);
-    line_ = Line{block, block.position() + low, block.position(), block.length() - 1};
+    const QTextBlock block = doc_->findBlockByNumber(low);
+    line_ = makeLine(block, block.position() + low, block.position());
     lineTextValid_ = false;
 }
 
@@ -126,7 +126,7 @@ int RichEdit::toQt(int pos, int* placed) const {
 int RichEdit::fromQt(int qtPos) const {
     if (lineValid_ && qtPos >= line_.qtPos && qtPos <= line_.qtPos + line_.length)
         return line_.pos + (qtPos - line_.qtPos);
-    const QTextBlock block = document()->findBlock(qtPos);
+    const QTextBlock block = doc_->findBlock(qtPos);
     return qtPos + block.blockNumber();
 }
 
@@ -143,8 +143,8 @@ QChar RichEdit::charAt(const Line& line, int offset) const {
 std::string RichEdit::text() const {
     std::string out;
     out.reserve(std::size_t(textLength()));
-    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (block != document()->firstBlock())
+    for (QTextBlock block = doc_->firstBlock(); block.isValid(); block = block.next()) {
+        if (block != doc_->firstBlock())
             out += "\r\n";
         const QString line = block.text();
         for (const QChar c : line) {
@@ -191,7 +191,7 @@ void RichEdit::setText(std::string_view bytes) {
         }
     }
     setPlainText(content);
-    colours_.assign(std::size_t(document()->characterCount()), 0);
+    colours_.assign(std::size_t(doc_->characterCount()), 0);
     anchor_ = active_ = 0;
     widgetMoved_ = true;
 }
@@ -206,9 +206,9 @@ QColor RichEdit::colourAt(int pos) const {
     return palette_[colours_[std::size_t(line.qtPos + offset)]];
 }
 
-bool RichEdit::isModified() const { return document()->isModified(); }
+bool RichEdit::isModified() const { return doc_->isModified(); }
 
-void RichEdit::setModified(bool modified) { document()->setModified(modified); }
+void RichEdit::setModified(bool modified) { doc_->setModified(modified); }
 
 // ---- selection ----------------------------------------------------------------------------
 
@@ -289,8 +289,8 @@ void RichEdit::setSelColor(glimt::Colour colour) {
     if (lineValid_ && from >= line_.qtPos && to <= line_.qtPos + line_.length + 1) {
         line_.block.setUserState(kStale);
     } else {
-        const QTextBlock last = document()->findBlock(to - 1);
-        for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
+        const QTextBlock last = doc_->findBlock(to - 1);
+        for (QTextBlock b = doc_->findBlock(from); b.isValid(); b = b.next()) {
             b.setUserState(kStale);
             if (b == last)
                 break;
@@ -301,6 +301,14 @@ void RichEdit::setSelColor(glimt::Colour colour) {
 }
 
 std::uint8_t RichEdit::paletteIndex(glimt::Colour colour) {
+    if (lastIndex_ != 0 && colour == lastColour_)
+        return lastIndex_;
+    lastColour_ = colour;
+    lastIndex_ = paletteIndexOf(colour);
+    return lastIndex_;
+}
+
+std::uint8_t RichEdit::paletteIndexOf(glimt::Colour colour) {
     const QColor wanted(colour.r, colour.g, colour.b);
     for (std::size_t i = 1; i < palette_.size(); ++i)
         if (palette_[i] == wanted)
@@ -328,7 +336,7 @@ void RichEdit::flush() {
     if (selectionPending_) {
         selectionPending_ = false;
         syncing_ = true;
-        QTextCursor cursor(document());
+        QTextCursor cursor(doc_);
         const int active = toQt(active_);
         // The widget draws a selection even without the focus; a collapsed cursor hides it
         // until the focus comes back.
@@ -358,7 +366,7 @@ void RichEdit::selectAllText() {
 // ---- clipboard ----------------------------------------------------------------------------
 
 QString RichEdit::selectedQtText(int from, int to) const {
-    QTextCursor cursor(document());
+    QTextCursor cursor(doc_);
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     QString text = cursor.selectedText();
@@ -392,7 +400,7 @@ void RichEdit::pasteFromClipboard() {
 void RichEdit::replaceSelection(const QString& text) {
     flush();
     const int from = std::min(anchor_, active_);
-    QTextCursor cursor(document());
+    QTextCursor cursor(doc_);
     cursor.setPosition(toQt(from));
     cursor.setPosition(toQt(std::max(anchor_, active_)), QTextCursor::KeepAnchor);
     cursor.insertText(text);
@@ -494,7 +502,7 @@ void RichEdit::onContentsChange(int position, int removed, int added) {
     lineTextValid_ = false;
     if (!selectionPending_)
         widgetMoved_ = true;
-    const auto count = std::size_t(document()->characterCount());
+    const auto count = std::size_t(doc_->characterCount());
     const auto from = std::size_t(position);
     if (from + std::size_t(removed) <= colours_.size() &&
         colours_.size() - std::size_t(removed) + std::size_t(added) == count) {
@@ -510,8 +518,8 @@ void RichEdit::onContentsChange(int position, int removed, int added) {
     } else {
         colours_.assign(count, 0);
     }
-    const QTextBlock last = document()->findBlock(position + added);
-    for (QTextBlock b = document()->findBlock(position); b.isValid(); b = b.next()) {
+    const QTextBlock last = doc_->findBlock(position + added);
+    for (QTextBlock b = doc_->findBlock(position); b.isValid(); b = b.next()) {
         b.setUserState(kStale);
         if (b == last)
             break;

@@ -89,7 +89,9 @@ private:
         int pos = 0;   // in CR LF positions
         int qtPos = 0; // in Qt's positions
         int length = 0; // characters, without the line break
+        bool last = true;
     };
+    Line makeLine(const QTextBlock& block, int pos, int qtPos) const;
 
     const Line& lineAt(int pos) const;
     void seekLine(int pos) const;
@@ -107,6 +109,7 @@ private:
     void onContentsChange(int position, int removed, int added);
     void applyColours(const QTextBlock& block);
     std::uint8_t paletteIndex(glimt::Colour colour);
+    std::uint8_t paletteIndexOf(glimt::Colour colour);
 
     mutable int length_ = -1;
     mutable Line line_;
@@ -124,6 +127,11 @@ private:
     bool flushQueued_ = false;
     bool syncing_ = false;
     bool popupOpen_ = false;
+
+    // Asked for once per character by the walk: kept rather than fetched through the widget.
+    QTextDocument* doc_ = nullptr;
+    glimt::Colour lastColour_{};
+    std::uint8_t lastIndex_ = 0;
 
     std::vector<std::uint8_t> colours_; // palette index per Qt position; 0 is automatic
     std::vector<QColor> palette_;
