@@ -71,7 +71,7 @@ private:
 
     QRect outer_;
     QSize minimumTrack_;
-    QSize knownExtra_;
+    QSize knownExtra_{0, 0};
     bool applying_ = false;
 };
 

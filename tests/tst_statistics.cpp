@@ -149,12 +149,7 @@ private slots:
         QCOMPARE(form3->windowTitle(), QStringLiteral("Статистика"));
         QCOMPARE(form3->outerLeft(), 486);
         QCOMPARE(form3->outerTop(), 293);
-        // platform::Form takes the unknown frame of a window not yet shown as -1 by -1 (a default
-        // QSize) instead of nothing, so a design's outer size comes out one pixel larger each way.
-        // Remove these marks once the frame starts at 0 by 0.
-        QEXPECT_FAIL("", "a window not yet shown counts its unknown frame as -1 by -1", Continue);
         QCOMPARE(form3->outerWidth(), 340);
-        QEXPECT_FAIL("", "a window not yet shown counts its unknown frame as -1 by -1", Continue);
         QCOMPARE(form3->outerHeight(), 145);
         QVERIFY(!form3->isVisible());
         const Qt::WindowFlags flags = form3->windowFlags();
