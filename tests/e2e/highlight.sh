@@ -12,9 +12,10 @@ e2e_glimt "$glimt"
 xdotool type --delay 20 "AaBCcEeHKkMOoPpTXxy"
 xdotool key Return
 # xdotool maps each new keysym on the fly and the first of a new alphabet can get lost: warm up.
-xdotool type --delay 40 "ЖЖ"
+xdotool type --delay 80 "ЖЖ"
+sleep 0.3
 xdotool key BackSpace BackSpace
-xdotool type --delay 20 "АаВСсЕеНКкМОоРрТХхУу"
+xdotool type --delay 80 "АаВСсЕеНКкМОоРрТХхУу"
 sleep 0.5
 
 read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
@@ -26,6 +27,8 @@ before=$(python3 "$here/pixels.py" "$E2E_DIR/typed.png" $region)
 echo "typed: $before"
 grep -q "red=none" <<<"$before" || e2e_fail "red before any pass"
 grep -q "dark=none" <<<"$before" && e2e_fail "the typed text is not on the screen"
+# Both lines must be there: the Cyrillic one starts some 20 rows below the Latin one.
+[ "$(grep -oP 'dark=\d+-\K\d+' <<<"$before")" -gt 25 ] || e2e_fail "the Cyrillic line did not arrive"
 
 # Tab walks from the editor to "Выделить"; the space bar presses it.
 xdotool key Tab space
