@@ -170,6 +170,8 @@ void writeDocumentFile(const QString& path, std::string_view bytes) {
     }
 }
 
-void reportFileSizeLimitAsError() { std::signal(SIGXFSZ, SIG_IGN); }
+void reportFileSizeLimitAsError() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 } // namespace platform
