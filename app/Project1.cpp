@@ -2,8 +2,11 @@
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "platform/Application.h"
+#include "platform/ApplicationIcon.h"
 #include "platform/DocumentFile.h"
 #include "platform/QtTranslations.h"
+
+#include "GlimtConfig.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -11,6 +14,10 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::setApplicationTitle(QStringLiteral("Glimt"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLIMT_PRODUCT_VERSION));
+    // Ties the windows to the menu entry, so the desktop shows them under its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(GLIMT_DESKTOP_ID));
+    QApplication::setWindowIcon(platform::applicationIcon());
     platform::installQtTranslations();
     platform::reportFileSizeLimitAsError();
     TForm1 form1;

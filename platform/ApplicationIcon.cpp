@@ -1,0 +1,14 @@
+#include "ApplicationIcon.h"
+
+#include <QString>
+
+namespace platform {
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : kIconSizes)
+        icon.addFile(QStringLiteral(":/glimt/icons/glimt-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace platform
