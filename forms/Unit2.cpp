@@ -5,6 +5,8 @@
 #include "platform/Shell.h"
 #include "ui_Unit2.h"
 
+#include <QLabel>
+
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm2>()) {
@@ -14,6 +16,10 @@ TForm2::TForm2(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm2>(
     loadDesign(*ui);
     // The address is fixed when Glimt is built, so the design cannot hold it.
     ui->Label3->setText(platform::homePage());
+    // Labels take the size of their text from their designed corner on: the design's sizes fit
+    // a narrow bitmap font, and the one the desktop puts in its place is wider.
+    for (QLabel* label : {ui->Label1, ui->Label4, ui->Label2, static_cast<QLabel*>(ui->Label3)})
+        label->adjustSize();
     // The button is the window's only stop for the focus; it holds it from the first showing on.
     ui->Button1->setFocus();
 }

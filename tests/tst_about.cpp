@@ -139,7 +139,7 @@ private slots:
         // clang-format off
         QTest::newRow("Image1") << "Image1" << "platform::JpegPicture" << QRect(8, 8, 105, 105) << "";
         QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(120, 8, 128, 13)
-                                << "Glimt — похожие буквы";
+                                << "Glimt — поиск похожих букв";
         QTest::newRow("Label4") << "Label4" << "QLabel" << QRect(120, 32, 70, 13) << "Версия - 0.1.2";
         QTest::newRow("Label2") << "Label2" << "QLabel" << QRect(120, 48, 193, 13)
                                 << "Официальная страничка программы :";
@@ -158,13 +158,24 @@ private slots:
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
         QCOMPARE(widget->parentWidget(), form2->centralWidget());
-        QCOMPARE(widget->geometry(), geometry);
-        if (auto* button = qobject_cast<QPushButton*>(widget))
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QCOMPARE(widget->geometry(), geometry);
             QCOMPARE(button->text(), caption);
-        else if (caption.isEmpty())
+        } else if (caption.isEmpty()) {
+            QCOMPARE(widget->geometry(), geometry);
             QVERIFY(qobject_cast<QLabel*>(widget)->text().isEmpty());
-        else
+        } else {
+            // A label keeps its designed corner and takes the size of its text, whatever font
+            // stands in for the designed one: nothing of it is cut off.
             QCOMPARE(qobject_cast<QLabel*>(widget)->text(), caption);
+            QCOMPARE(widget->pos(), geometry.topLeft());
+            const QFontMetrics metrics(widget->font());
+            QVERIFY2(widget->width() >= metrics.horizontalAdvance(caption),
+                     qPrintable(QStringLiteral("%1 < %2")
+                                    .arg(widget->width())
+                                    .arg(metrics.horizontalAdvance(caption))));
+            QVERIFY(widget->height() >= metrics.height());
+        }
         QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
         if (name != QLatin1String("Label3")) {
             QCOMPARE(widget->font().pointSize(), 8);
@@ -253,7 +264,7 @@ private slots:
         QVERIFY(seen.modal);
         QVERIFY(seen.focusOnClose);
         QVERIFY(seen.pictureShown);
-        QCOMPARE(seen.credit, QStringLiteral("Glimt — похожие буквы"));
+        QCOMPARE(seen.credit, QStringLiteral("Glimt — поиск похожих букв"));
         QVERIFY(seen.hiddenByClosing);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(shell->messages.isEmpty());
@@ -304,7 +315,7 @@ private slots:
         const Seen seen = showThroughTheMenu([] {}, [this] { clickClose(); });
         QVERIFY(seen.modal);
         QCOMPARE(seen.pictureShown, shown);
-        QCOMPARE(seen.credit, QStringLiteral("Glimt — похожие буквы"));
+        QCOMPARE(seen.credit, QStringLiteral("Glimt — поиск похожих букв"));
         QVERIFY(seen.focusOnClose);
         QVERIFY(seen.hiddenByClosing);
         QVERIFY(shell->messages.isEmpty());
