@@ -10,9 +10,14 @@ e2e_glimt "$glimt"
 
 # The main window starts 510 wide at 400,200, frame and title bar included; its height is the
 # minimum 350, which the 340 asked for is below.
-read -r left right top bottom < <(xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS | grep -oP '= \K.*' | tr -d ,)
-read -r cx cy cw ch < <(e2e_geometry "$E2E_WINDOW")
-outer="$((cx - left)),$((cy - top)) $((cw + left + right))x$((ch + top + bottom))"
+# The frame is known only once the window manager has framed the window: give it a moment.
+for _ in $(seq 30); do
+    read -r left right top bottom < <(xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS | grep -oP '= \K.*' | tr -d ,)
+    read -r cx cy cw ch < <(e2e_geometry "$E2E_WINDOW")
+    outer="$((cx - left)),$((cy - top)) $((cw + left + right))x$((ch + top + bottom))"
+    [ "$outer" = "400,200 510x350" ] && break
+    sleep 0.1
+done
 echo "outer geometry: $outer"
 [ "$outer" = "400,200 510x350" ] || e2e_fail "the main window's outer geometry is $outer"
 
