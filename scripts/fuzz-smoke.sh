@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target in build-fuzz/ for a fixed number of inputs, starting from its seeds
+# in fuzz/corpus/<name>/, so that each one keeps building and its checks keep holding. A finding
+# fails the run and leaves the input in the printed folder. Longer runs go by hand, e.g.
+#     build-fuzz/fuzz/roundtrip_fuzzer -max_total_time=600 work-folder fuzz/corpus/roundtrip
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${GLIMT_FUZZ_RUNS:-20000}
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-qt.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+status=0
+for name in jpeg cp1251 wordcount roundtrip highlight; do
+    fuzzer="build-fuzz/fuzz/${name}_fuzzer"
+    # New inputs go to a scratch folder: the seeds in the repository stay as they are.
+    mkdir -p "$work/$name"
+    if "$fuzzer" -runs="$runs" -seed=1 -artifact_prefix="$work/$name-" "$work/$name" \
+        "fuzz/corpus/$name" >"$work/$name.log" 2>&1; then
+        echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$work/$name.log")"
+    else
+        cat "$work/$name.log" >&2
+        kept="${TMPDIR:-/tmp}/glimt-fuzz-$name"
+        rm -rf "$kept" && mkdir -p "$kept" && cp "$work/$name"-* "$kept/" 2>/dev/null || true
+        echo "fuzz $name: FAILED, inputs kept in $kept" >&2
+        status=1
+    fi
+done
+exit $status
