@@ -1,22 +1,20 @@
 // The highlighting pass from "Выделить" pressed to colours painted, against a plain table scan of
 // the same bytes (the floor) and a naive walk that colours through Qt's text cursor (the toy).
+#include "Measure.h"
 #include "MixedText.h"
+#include "Suite.h"
+#include "Windows.h"
 #include "core/Highlighter.h"
-#include "platform/RichEdit.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
-#include <benchmark/benchmark.h>
-
 #include <array>
-#include <memory>
+#include <span>
+
+namespace bench {
 
 namespace {
-
-constexpr std::size_t KiB = 1024;
-constexpr std::size_t MiB = 1024 * KiB;
 
 // Each character selected through the widget's QTextCursor and coloured with mergeCharFormat:
 // what the walk costs when the control keeps nothing aside. It counts in Qt's positions, one per
@@ -52,81 +50,89 @@ private:
     QTextCursor cursor_;
 };
 
-std::unique_ptr<platform::RichEdit> shownEditor(const std::string& text) {
-    auto edit = std::make_unique<platform::RichEdit>();
-    edit->resize(480, 240);
-    edit->setText(text);
-    edit->show();
-    QCoreApplication::processEvents();
-    return edit;
-}
-
-void BM_Pass(benchmark::State& state) {
-    const bool eng = state.range(1) == 0;
-    const std::string text = bench::mixedText(std::size_t(state.range(0)));
-    auto edit = shownEditor(text);
-    for (auto _ : state) {
-        glimt::highlightPass(*edit, eng, !eng);
-        edit->flush();
-        edit->viewport()->repaint();
-        state.PauseTiming();
-        edit->setText(text);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-    state.SetLabel(eng ? "Eng" : "Rus");
-}
-
 // The floor: one look-up per byte in a 256-entry table, nothing else.
-void BM_TableScan(benchmark::State& state) {
-    const std::string text = bench::mixedText(std::size_t(state.range(0)));
+std::size_t tableScan(const std::string& text, std::span<const unsigned char> set) {
     std::array<unsigned char, 256> table{};
-    for (unsigned char c : glimt::LatinLookAlikes)
+    for (unsigned char c : set)
         table[c] = 1;
-    for (auto _ : state) {
-        std::size_t hits = 0;
-        for (const char c : text)
-            hits += table[static_cast<unsigned char>(c)];
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    std::size_t hits = 0;
+    for (const char c : text)
+        hits += table[static_cast<unsigned char>(c)];
+    return hits;
 }
 
-void BM_NaiveWalk(benchmark::State& state) {
-    const std::string text = bench::mixedText(std::size_t(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QPlainTextEdit edit;
-        edit.resize(480, 240);
-        QString content = QString::fromLatin1(text.data(), qsizetype(text.size()));
-        content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        edit.setPlainText(content);
-        edit.show();
-        QCoreApplication::processEvents();
-        NaiveEditor naive(edit);
-        state.ResumeTiming();
+// One press of "Выделить" on a freshly loaded document, until the colours are on the screen.
+double timedPass(Windows& w, const std::string& text) {
+    platform::RichEdit& edit = w.editor();
+    edit.setText(text);
+    QCoreApplication::processEvents();
+    return timed([&] {
+        w.form1.Button1Click();
+        edit.flush();
+        edit.viewport()->repaint();
+    });
+}
+
+void passAgainstScan(benchmark::State& state, bool eng) {
+    const std::string text = mixedText(std::size_t(state.range(0)));
+    Windows w;
+    w.chooseMode(eng);
+    w.showMain();
+    const std::span<const unsigned char> set =
+        eng ? std::span<const unsigned char>(glimt::LatinLookAlikes)
+            : std::span<const unsigned char>(glimt::CyrillicLookAlikes);
+    alternate(
+        state, [&] { return timedPass(w, text); },
+        [&] {
+            return timed([&] {
+                std::size_t hits = tableScan(text, set);
+                benchmark::DoNotOptimize(hits);
+            });
+        });
+}
+
+double naiveWalk(const std::string& text) {
+    QPlainTextEdit edit;
+    edit.resize(480, 240);
+    QString content = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    edit.setPlainText(content);
+    edit.show();
+    QCoreApplication::processEvents();
+    NaiveEditor naive(edit);
+    return timed([&] {
         glimt::highlightPass(naive, true, false);
         edit.viewport()->repaint();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    });
+}
+
+// The naive walk takes seconds even at 100 KiB: it runs once, our pass five times around it.
+void passAgainstNaive(benchmark::State& state) {
+    const std::string text = mixedText(std::size_t(state.range(0)));
+    Windows w;
+    w.chooseMode(true);
+    w.showMain();
+    alternate(
+        state,
+        [&] {
+            std::vector<double> runs;
+            for (int i = 0; i < 5; ++i)
+                runs.push_back(timedPass(w, text));
+            return median(runs);
+        },
+        [&] { return naiveWalk(text); });
 }
 
 } // namespace
 
-BENCHMARK(BM_Pass)
-    ->ArgsProduct({{100 * KiB, 1 * MiB, 10 * MiB}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5);
-BENCHMARK(BM_TableScan)->Arg(100 * KiB)->Arg(1 * MiB)->Arg(10 * MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NaiveWalk)->Arg(100 * KiB)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+void registerHighlightBenchmarks() {
+    registerSizes("pass.eng", [](benchmark::State& s) { passAgainstScan(s, true); }, 20, 5, 3);
+    registerSizes("pass.rus", [](benchmark::State& s) { passAgainstScan(s, false); }, 20, 5, 3);
+    benchmark::RegisterBenchmark("pass.naive", passAgainstNaive)
+        ->Arg(100 * KiB)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
+
+} // namespace bench

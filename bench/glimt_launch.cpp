@@ -1,0 +1,55 @@
+// Glimt's start-up as its main() does it, for the suite to time from outside: the same windows
+// made the same way, the main window shown, then the program quits at the first idle moment of
+// its event loop. With GLIMT_BENCH_DOCUMENT naming a file, it then opens that file as "Открыть"
+// does, presses "Выделить", lets the colours be painted and prints its peak resident memory.
+#include "StartupProbe.h"
+#include "Windows.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
+
+void openAndHighlight(bench::Windows& w, const QString& path) {
+    platform::RichEdit& edit = w.editor();
+    {
+        const QByteArray bytes = platform::readDocumentFile(path);
+        edit.setText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        edit.setModified(false);
+    }
+    QCoreApplication::processEvents();
+    w.form1.Button1Click();
+    QCoreApplication::processEvents();
+    std::printf("length %d\n", edit.textLength());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    bench::Windows::prepareApplication();
+    bench::StartupProbe probe;
+    bench::Windows w;
+    w.form1.show();
+    probe.shown(w.form1);
+    const QString document = qEnvironmentVariable("GLIMT_BENCH_DOCUMENT");
+    probe.quitAtIdle([&] {
+        if (!document.isEmpty())
+            openAndHighlight(w, document);
+        std::printf("peak_kib %lld\n", peakResidentKiB());
+    });
+    return app.exec();
+}
