@@ -21,6 +21,7 @@ void Form::adoptDesign(const QRect& before) {
     for (QAction* action : findChildren<QAction*>())
         if (action->text() == QLatin1String("-"))
             action->setSeparator(true);
+    adopted_ = true;
     applyGeometry();
 }
 
@@ -32,6 +33,10 @@ QSize Form::frameExtra() const {
 }
 
 void Form::applyGeometry() {
+    // While the design is being loaded its size is the window's size, and its place and the
+    // minimum are only recorded until the design is whole.
+    if (!adopted_)
+        return;
     applying_ = true;
     const QSize extra = knownExtra_;
     if (minimumTrack_.isValid())

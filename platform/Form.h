@@ -73,6 +73,7 @@ private:
     QSize minimumTrack_;
     QSize knownExtra_{0, 0};
     bool applying_ = false;
+    bool adopted_ = false;
 };
 
 } // namespace platform

@@ -214,12 +214,7 @@ private slots:
         QCOMPARE(form2->outerLeft(), 474);
         QCOMPARE(form2->outerTop(), 276);
         QCOMPARE(form2->outerWidth(), 350);
-        // platform::Form applies the designed place (designLeft, designTop) while the design is
-        // still loading, with the outer size it knew before the design's own size was set; a
-        // hidden window hears of no resize, so that size is the minimum, 190 high. Remove this
-        // mark once the place is applied without resizing.
-        QEXPECT_FAIL("", "the designed place is applied with the size from before the design",
-                     Continue);
+        // Designed 192 high, above its minimum of 190.
         QCOMPARE(form2->outerHeight(), 192);
         QVERIFY(!form2->isVisible());
         const Qt::WindowFlags flags = form2->windowFlags();
