@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Glimt and runs every test: once in the normal build, once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer, then each libFuzzer target for a short fixed number of inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,3 +10,6 @@ bash scripts/build.sh release
 
 bash scripts/build.sh asan
 (cd build-asan && ctest --output-on-failure -j "$(nproc)")
+
+bash scripts/build.sh fuzz
+bash scripts/fuzz-smoke.sh

@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,9 +127,35 @@ Seen asUnprivileged(const std::function<Seen()>& body) {
 }
 
 // One record of the file the writer keeps changing: fixed width, numbered, so that any text made
-// of whole records in order shows itself as one state the file was in.
-QByteArray record(int n) { return QByteArray::number(n).rightJustified(9, '0') + "\r\n"; }
-constexpr int kRecordSize = 11;
+// of whole records in order shows itself as one state the file was in. The width divides the
+// page size: the system grows a file one page at a time, so a record written across a page
+// boundary could be seen half written even by a perfect reader.
+constexpr int kRecordSize = 16;
+QByteArray record(int n) {
+    return QByteArray::number(n).rightJustified(kRecordSize - 2, '0') + "\r\n";
+}
+
+// A child process that ends with the test, however the test ends.
+class Child {
+public:
+    explicit Child(pid_t pid) : pid_(pid) {}
+    ~Child() { stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    // True when the child was still running, as it should be, until stopped here.
+    bool stop() {
+        if (pid_ <= 0)
+            return false;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+private:
+    pid_t pid_;
+};
 
 // "Мама мыла раму." and its Latin look-alikes on one line of mixed text.
 QByteArray mixedLine() {
@@ -350,9 +377,11 @@ private slots:
         for (int n = 0; n < kHigh; ++n)
             all += record(n);
         QVERIFY(put(path, all.left(kLow * kRecordSize)));
-        const pid_t writer = ::fork();
-        QVERIFY(writer >= 0);
-        if (writer == 0) {
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            // Nor may it outlive a test that crashes.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
             for (;;) {
                 if (fd < 0 || ::ftruncate(fd, off_t(kLow) * kRecordSize) != 0)
@@ -364,6 +393,7 @@ private slots:
                         ::_exit(1);
             }
         }
+        Child writer(pid);
         QSet<qsizetype> sizes;
         for (int attempt = 0; attempt < 40; ++attempt) {
             w->shell.messages.clear();
@@ -384,10 +414,7 @@ private slots:
             QVERIFY(!w->edit().isModified());
             sizes.insert(size);
         }
-        ::kill(writer, SIGKILL);
-        int status = 0;
-        ::waitpid(writer, &status, 0);
-        QVERIFY2(WIFSIGNALED(status), "the writer stopped by itself");
+        QVERIFY2(writer.stop(), "the writer stopped by itself");
         qInfo("the opens saw %lld different sizes", qlonglong(sizes.size()));
         // Once the writer is gone, the file as it was left is read and saved whole.
         const QByteArray last = bytesOf(path);

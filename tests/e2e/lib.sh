@@ -6,9 +6,18 @@ E2E_PIDS=()
 E2E_DIR=$(mktemp -d /tmp/glimt-e2e.XXXXXX)
 
 e2e_cleanup() {
+    local status=$?
     kill "${E2E_PIDS[@]}" 2>/dev/null || true
     wait 2>/dev/null || true
+    # In the sanitizer build glimt stops at the first error it finds, and a pass that only reads
+    # the screen afterwards could still look right: its own output decides too.
+    if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$E2E_DIR/glimt.log" 2>/dev/null; then
+        cat "$E2E_DIR/glimt.log" >&2
+        echo "FAIL: glimt reported a sanitizer error" >&2
+        status=1
+    fi
     if [ "${E2E_KEEP:-0}" != 1 ]; then rm -rf "$E2E_DIR"; fi
+    exit $status
 }
 trap e2e_cleanup EXIT
 
