@@ -25,9 +25,6 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, // F8
 };
 
-// The byte for every code unit above ASCII that the code page holds, 0 for the rest (no such
-// unit maps to a byte below 0x80): one lookup per character on the paths that convert whole
-// documents.
 constexpr std::array<unsigned char, 65536> makeReverse() {
     std::array<unsigned char, 65536> table{};
     for (int b = 0; b < 0x80; ++b)
@@ -35,20 +32,12 @@ constexpr std::array<unsigned char, 65536> makeReverse() {
     return table;
 }
 
-constexpr std::array<unsigned char, 65536> kReverse = makeReverse();
-
 } // namespace
 
-char16_t toUnicode(unsigned char byte) {
-    return byte < 0x80 ? char16_t(byte) : kHigh[byte - 0x80];
-}
-
-int fromUnicode(char16_t unit) {
-    if (unit < 0x80)
-        return unit;
-    const unsigned char b = kReverse[unit];
-    return b ? b : -1;
-}
+namespace detail {
+extern constexpr std::array<char16_t, 128> high = kHigh;
+extern constexpr std::array<unsigned char, 65536> reverse = makeReverse();
+} // namespace detail
 
 std::u16string decode(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');

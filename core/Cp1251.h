@@ -1,16 +1,34 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace glimt::cp1251 {
 
+namespace detail {
+// The upper half of the code page, and the byte for every code unit above ASCII that the code page
+// holds (0 for the rest: no such unit maps to a byte below 0x80).
+extern const std::array<char16_t, 128> high;
+extern const std::array<unsigned char, 65536> reverse;
+} // namespace detail
+
 // Code page 1251 with the one unassigned byte, 0x98, mapped to U+0098, so that every byte value
 // survives a round trip through Unicode.
-char16_t toUnicode(unsigned char byte);
+//
+// Both directions are inline: the paths that convert whole documents, and the walk that asks
+// for one character at a time, call them once per character.
+inline char16_t toUnicode(unsigned char byte) {
+    return byte < 0x80 ? char16_t(byte) : detail::high[byte - 0x80];
+}
 
 // The byte for a UTF-16 code unit, or -1 when the code page cannot hold it.
-int fromUnicode(char16_t unit);
+inline int fromUnicode(char16_t unit) {
+    if (unit < 0x80)
+        return unit;
+    const unsigned char b = detail::reverse[unit];
+    return b ? b : -1;
+}
 
 inline bool representable(char16_t unit) { return fromUnicode(unit) >= 0; }
 

@@ -1,10 +1,14 @@
 #include "Highlighter.h"
 
-#include <algorithm>
+#include <array>
 
 namespace glimt {
 
 void colourLookAlikes(Editor& editor, std::span<const unsigned char> set, Colour colour) {
+    // Asked once per character of the document: a look-up, not a search of the set.
+    std::array<bool, 256> inSet{};
+    for (const unsigned char c : set)
+        inSet[c] = true;
     const int length = static_cast<int>(editor.text().size());
     for (int k = 1; k <= length; ++k) {
         editor.setSelStart(k);
@@ -16,8 +20,7 @@ void colourLookAlikes(Editor& editor, std::span<const unsigned char> set, Colour
         const std::string selected = editor.selText();
         if (selected.size() != 1)
             continue;
-        const auto c = static_cast<unsigned char>(selected.front());
-        if (std::find(set.begin(), set.end(), c) != set.end())
+        if (inSet[static_cast<unsigned char>(selected.front())])
             editor.setSelColor(colour);
     }
 }

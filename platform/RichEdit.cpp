@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -40,6 +41,7 @@ RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setContextMenuPolicy(Qt::DefaultContextMenu);
     doc_ = document();
     colours_.assign(std::size_t(doc_->characterCount()), 0);
+    bytes_.assign(std::size_t(doc_->characterCount()), '\n');
     connect(doc_, &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
     const auto moved = [this] {
         if (!syncing_)
@@ -53,11 +55,9 @@ RichEdit::~RichEdit() = default;
 
 // ---- positions ----------------------------------------------------------------------------
 
-int RichEdit::textLength() const {
+void RichEdit::countLength() const {
     // Qt counts the blocks by walking them: the walk asks for the length once per character.
-    if (length_ < 0)
-        length_ = doc_->characterCount() + doc_->blockCount() - 2;
-    return length_;
+    length_ = doc_->characterCount() + doc_->blockCount() - 2;
 }
 
 RichEdit::Line RichEdit::makeLine(const QTextBlock& block, int pos, int qtPos) const {
@@ -68,12 +68,8 @@ void RichEdit::seekLine(int pos) const {
     if (!lineValid_) {
         line_ = makeLine(doc_->firstBlock(), 0, 0);
         lineValid_ = true;
-        lineTextValid_ = false;
     }
-    const auto inLine = [&](const Line& l) {
-        return pos >= l.pos && (pos < l.pos + l.length + 2 || l.last);
-    };
-    if (inLine(line_))
+    if (contains(line_, pos))
         return;
     for (int step = 0; step < kStepLimit; ++step) {
         if (pos < line_.pos) {
@@ -88,8 +84,7 @@ void RichEdit::seekLine(int pos) const {
             line_ = makeLine(line_.block.next(), line_.pos + line_.length + 2,
                              line_.qtPos + line_.length + 1);
         }
-        lineTextValid_ = false;
-        if (inLine(line_))
+        if (contains(line_, pos))
             return;
     }
     // The last block whose first CR LF position is at or before pos.
@@ -104,12 +99,6 @@ void RichEdit::seekLine(int pos) const {
     }
     const QTextBlock block = doc_->findBlockByNumber(low);
     line_ = makeLine(block, block.position() + low, block.position());
-    lineTextValid_ = false;
-}
-
-const RichEdit::Line& RichEdit::lineAt(int pos) const {
-    seekLine(pos);
-    return line_;
 }
 
 int RichEdit::toQt(int pos, int* placed) const {
@@ -130,27 +119,23 @@ int RichEdit::fromQt(int qtPos) const {
     return qtPos + block.blockNumber();
 }
 
-QChar RichEdit::charAt(const Line& line, int offset) const {
-    if (!lineTextValid_) {
-        lineText_ = line.block.text();
-        lineTextValid_ = true;
-    }
-    return lineText_.at(offset);
-}
-
 // ---- text ---------------------------------------------------------------------------------
 
 std::string RichEdit::text() const {
-    std::string out;
-    out.reserve(std::size_t(textLength()));
-    for (QTextBlock block = doc_->firstBlock(); block.isValid(); block = block.next()) {
-        if (block != doc_->firstBlock())
-            out += "\r\n";
-        const QString line = block.text();
-        for (const QChar c : line) {
-            const int byte = glimt::cp1251::fromUnicode(unit(c));
-            out += byte < 0 ? '?' : char(byte);
-        }
+    std::string out(std::size_t(textLength()), '\0');
+    char* o = out.data();
+    // Everything but the document's own last block end, each block end as CR LF.
+    const char* from = bytes_.data();
+    const char* const end = bytes_.data() + bytes_.size() - 1;
+    while (from < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', std::size_t(end - from)));
+        const char* const stop = lf ? lf : end;
+        o = std::copy(from, stop, o);
+        if (!lf)
+            break;
+        *o++ = '\r';
+        *o++ = '\n';
+        from = lf + 1;
     }
     return out;
 }
@@ -178,19 +163,38 @@ QString RichEdit::admissible(QStringView text) {
 
 void RichEdit::setText(std::string_view bytes) {
     flush();
-    QString content;
-    content.reserve(qsizetype(bytes.size()));
+    QString content(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* out = content.data();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\r') {
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
-            content += u'\n';
+            *out++ = u'\n';
         } else {
-            content += QChar(glimt::cp1251::toUnicode(byte));
+            *out++ = QChar(glimt::cp1251::toUnicode(byte));
         }
     }
+    content.truncate(out - content.constData());
+    // The bytes are at hand: the copy is made from them, not read back from the document.
+    loading_ = true;
     setPlainText(content);
+    loading_ = false;
+    bytes_.resize(std::size_t(content.size()) + 1);
+    char* b = bytes_.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        if (byte == '\r') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            *b++ = '\n';
+        } else {
+            *b++ = byte;
+        }
+    }
+    *b = '\n';
+    if (bytes_.size() != std::size_t(doc_->characterCount()))
+        readBytes(0, doc_->characterCount());
     colours_.assign(std::size_t(doc_->characterCount()), 0);
     anchor_ = active_ = 0;
     widgetMoved_ = true;
@@ -212,9 +216,7 @@ void RichEdit::setModified(bool modified) { doc_->setModified(modified); }
 
 // ---- selection ----------------------------------------------------------------------------
 
-void RichEdit::takeWidgetSelection() const {
-    if (!widgetMoved_ || selectionPending_)
-        return;
+void RichEdit::readWidgetSelection() const {
     widgetMoved_ = false;
     const QTextCursor cursor = textCursor();
     anchor_ = fromQt(cursor.anchor());
@@ -256,14 +258,21 @@ std::string RichEdit::selText() const {
     takeWidgetSelection();
     const int from = std::min(anchor_, active_);
     const int to = std::max(anchor_, active_);
+    if (to - from == 1) {
+        // One character, as the walk selects them: a line break's half is still '\r' or '\n'.
+        const Line& line = lineAt(from);
+        const int offset = from - line.pos;
+        return std::string(1, offset < line.length   ? bytes_[std::size_t(line.qtPos + offset)]
+                              : offset == line.length ? '\r'
+                                                      : '\n');
+    }
     std::string out;
     out.reserve(std::size_t(to - from));
     for (int pos = from; pos < to;) {
         const Line& line = lineAt(pos);
         int offset = pos - line.pos;
         for (; offset < line.length && pos < to; ++offset, ++pos) {
-            const int byte = glimt::cp1251::fromUnicode(unit(charAt(line, offset)));
-            out += byte < 0 ? '?' : char(byte);
+            out += bytes_[std::size_t(line.qtPos + offset)];
         }
         if (pos < to && offset == line.length) {
             out += '\r';
@@ -324,9 +333,7 @@ std::uint8_t RichEdit::paletteIndexOf(glimt::Colour colour) {
 
 bool RichEdit::selectionShown() const { return hasFocus() || popupOpen_; }
 
-void RichEdit::scheduleFlush() {
-    if (flushQueued_)
-        return;
+void RichEdit::queueFlush() {
     flushQueued_ = true;
     QMetaObject::invokeMethod(this, &RichEdit::flush, Qt::QueuedConnection);
 }
@@ -499,7 +506,6 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 void RichEdit::onContentsChange(int position, int removed, int added) {
     length_ = -1;
     lineValid_ = false;
-    lineTextValid_ = false;
     if (!selectionPending_)
         widgetMoved_ = true;
     const auto count = std::size_t(doc_->characterCount());
@@ -518,12 +524,44 @@ void RichEdit::onContentsChange(int position, int removed, int added) {
     } else {
         colours_.assign(count, 0);
     }
+    if (!loading_) {
+        if (from + std::size_t(removed) <= bytes_.size() &&
+            bytes_.size() - std::size_t(removed) + std::size_t(added) == count) {
+            if (removed > added)
+                bytes_.erase(from + std::size_t(added), std::size_t(removed - added));
+            else if (added > removed)
+                bytes_.insert(from + std::size_t(removed), std::size_t(added - removed), '\n');
+            readBytes(position, position + added);
+        } else {
+            bytes_.assign(count, '\n');
+            readBytes(0, int(count));
+        }
+    }
     const QTextBlock last = doc_->findBlock(position + added);
     for (QTextBlock b = doc_->findBlock(position); b.isValid(); b = b.next()) {
         b.setUserState(kStale);
         if (b == last)
             break;
     }
+}
+
+void RichEdit::readBytes(int from, int to) {
+    // The document's last character is its closing block end, which no cursor can select.
+    const int selectable = std::min(to, doc_->characterCount() - 1);
+    if (from < selectable) {
+        QTextCursor cursor(doc_);
+        cursor.setPosition(from);
+        cursor.setPosition(selectable, QTextCursor::KeepAnchor);
+        const QString text = cursor.selectedText();
+        char* b = bytes_.data() + from;
+        for (const QChar c : text) {
+            const char16_t u = unit(c);
+            const int byte = glimt::cp1251::fromUnicode(u);
+            *b++ = u == QChar::ParagraphSeparator ? '\n' : byte < 0 ? '?' : char(byte);
+        }
+    }
+    for (int pos = std::max(from, selectable); pos < to; ++pos)
+        bytes_[std::size_t(pos)] = '\n';
 }
 
 void RichEdit::applyColours(const QTextBlock& block) {

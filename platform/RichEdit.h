@@ -23,6 +23,10 @@ namespace platform {
 // the event loop, and so is the scrolling that follows it: a walk over every character then
 // costs no widget work per character, while what the user sees afterwards is the same.
 //
+// The text is also kept in code page 1251 beside the document, so that what the walk asks for one
+// character at a time, and the whole text that a save or the statistics asks for, costs no
+// conversion.
+//
 // Text colours are kept as one byte per character beside the document and handed to the text
 // layout only for the blocks being painted; they are never part of the document, so they never
 // mark it modified and never reach a file.
@@ -44,7 +48,11 @@ public:
 
     int selLength() const;
     // The length of text(), without building it.
-    int textLength() const;
+    int textLength() const {
+        if (length_ < 0)
+            countLength();
+        return length_;
+    }
     // Replaces the whole content by code page 1251 text; CR LF, a lone CR and a lone LF each
     // make one line break. Colours go with the old text.
     void setText(std::string_view bytes);
@@ -93,20 +101,38 @@ private:
     };
     Line makeLine(const QTextBlock& block, int pos, int qtPos) const;
 
-    const Line& lineAt(int pos) const;
+    // The walk asks for the same line, and for the same state of the selection, several times
+    // per character: the answers that need nothing new are inline.
+    static bool contains(const Line& line, int pos) {
+        return pos >= line.pos && (pos < line.pos + line.length + 2 || line.last);
+    }
+    const Line& lineAt(int pos) const {
+        if (!lineValid_ || !contains(line_, pos))
+            seekLine(pos);
+        return line_;
+    }
     void seekLine(int pos) const;
+    void countLength() const;
     // Qt's position for pos, and pos itself placed where the control can hold it.
     int toQt(int pos, int* placed = nullptr) const;
     int fromQt(int qtPos) const;
-    QChar charAt(const Line& line, int offset) const;
 
-    void takeWidgetSelection() const;
-    void scheduleFlush();
+    void takeWidgetSelection() const {
+        if (widgetMoved_ && !selectionPending_)
+            readWidgetSelection();
+    }
+    void readWidgetSelection() const;
+    void scheduleFlush() {
+        if (!flushQueued_)
+            queueFlush();
+    }
+    void queueFlush();
     bool selectionShown() const;
     void replaceSelection(const QString& text);
     QString selectedQtText(int from, int to) const;
 
     void onContentsChange(int position, int removed, int added);
+    void readBytes(int from, int to);
     void applyColours(const QTextBlock& block);
     std::uint8_t paletteIndex(glimt::Colour colour);
     std::uint8_t paletteIndexOf(glimt::Colour colour);
@@ -114,8 +140,6 @@ private:
     mutable int length_ = -1;
     mutable Line line_;
     mutable bool lineValid_ = false;
-    mutable QString lineText_;
-    mutable bool lineTextValid_ = false;
 
     // The selection in CR LF positions; the widget's own cursor wins when it moved by itself.
     mutable int anchor_ = 0;
@@ -133,6 +157,10 @@ private:
     glimt::Colour lastColour_{};
     std::uint8_t lastIndex_ = 0;
 
+    // The text in code page 1251, one byte per Qt position, '\n' at the end of each block: what
+    // text() and selText() give, without converting the document's UTF-16 each time.
+    std::string bytes_;
+    bool loading_ = false;
     std::vector<std::uint8_t> colours_; // palette index per Qt position; 0 is automatic
     std::vector<QColor> palette_;
     std::vector<QTextCharFormat> formats_;
