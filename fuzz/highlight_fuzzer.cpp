@@ -23,7 +23,9 @@ using namespace glimt;
 
 namespace {
 
-bool inSet(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
+bool inSet(std::string_view set, char c) {
+    return set.find(c) != std::string_view::npos;
+}
 
 // The sets written out again as text, so that a wrong table in LookAlikes.h shows.
 const std::string_view kLatin("AaBCcEeHIiKklMmnOoPpTuXxy");
@@ -94,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         highlightPass(edit, eng, rus);
         for (std::size_t i = 0; i < text.size(); ++i) {
             const QColor got = edit.colourAt(int(i));
-            const QColor want = !wanted[i] ? QColor()
-                                           : QColor(wanted[i]->r, wanted[i]->g, wanted[i]->b);
+            const QColor want =
+                !wanted[i] ? QColor() : QColor(wanted[i]->r, wanted[i]->g, wanted[i]->b);
             if (got != want)
                 __builtin_trap();
         }

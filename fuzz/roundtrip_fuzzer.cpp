@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         // The whole text selected reads back the same, through the walk's own path.
         edit.selectAllText();
-        if (edit.selText() != saved || edit.selStart() != 0 || edit.selLength() != int(saved.size()))
+        if (edit.selText() != saved || edit.selStart() != 0 ||
+            edit.selLength() != int(saved.size()))
             __builtin_trap();
     }
     QCoreApplication::sendPostedEvents();

@@ -60,12 +60,13 @@ inline bool put(const QString& path, const QByteArray& bytes) {
 }
 
 inline QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                      QDir::System,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-inline QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+inline QString systemText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 inline QString cannotOpen(const QString& path, int err) {
     return QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + systemText(err) +

@@ -33,11 +33,16 @@ QByteArray highBytes() {
 
 QByteArray longLine() {
     // "КОТ" and "COT", "мама" and "mama" run together: 10 MiB without a separator.
-    const QByteArray piece("\xCA\xCE\xD2" "COT" "\xEC\xE0\xEC\xE0" "mamaXx");
+    const QByteArray piece("\xCA\xCE\xD2"
+                           "COT"
+                           "\xEC\xE0\xEC\xE0"
+                           "mamaXx");
     return piece.repeated(10 * 1024 * 1024 / piece.size() + 1).left(10 * 1024 * 1024);
 }
 
-QByteArray emptyLines() { return QByteArray("\r\n").repeated(1'000'000); }
+QByteArray emptyLines() {
+    return QByteArray("\r\n").repeated(1'000'000);
+}
 
 bool in(std::span<const unsigned char> set, char c) {
     return std::find(set.begin(), set.end(), static_cast<unsigned char>(c)) != set.end();
@@ -67,7 +72,8 @@ private slots:
         // Each 22-byte pattern holds five runs without a separator: "\0Cat\0Кот", "\0", "\0\0",
         // "\0" and "x\0", the last running on into the next pattern's first, and the final NUL
         // into the last; 15 of its bytes are neither blank nor CR nor LF.
-        QTest::newRow("NUL bytes") << nulBytes() << qlonglong(4 * 4096 + 1) << qlonglong(15 * 4096 + 1);
+        QTest::newRow("NUL bytes")
+            << nulBytes() << qlonglong(4 * 4096 + 1) << qlonglong(15 * 4096 + 1);
         // 0xA0 is blank but no separator: each line is one word of 127 counted characters.
         QTest::newRow("bytes 0x80 to 0xFF") << highBytes() << qlonglong(1000) << qlonglong(127'000);
         QTest::newRow("one line of 10 MiB")

@@ -61,10 +61,8 @@ Inode inodeOf(const QString& path) {
 }
 
 char* toString(const Inode& i) {
-    return QTest::toString(QStringLiteral("inode %1 mode %2 owner %3")
-                               .arg(i.ino)
-                               .arg(i.mode, 0, 8)
-                               .arg(i.uid));
+    return QTest::toString(
+        QStringLiteral("inode %1 mode %2 owner %3").arg(i.ino).arg(i.mode, 0, 8).arg(i.uid));
 }
 
 // What a child process that gave up root saw: the boxes shown and the document's state.
@@ -198,9 +196,12 @@ private slots:
         QTest::addColumn<QString>("vanishing");
         QTest::addColumn<bool>("folderInstead");
         QTest::addColumn<int>("err");
-        QTest::newRow("file removed") << "gone.txt" << "gone.txt" << false << ENOENT;
-        QTest::newRow("its folder removed") << "sub/gone.txt" << "sub" << false << ENOENT;
-        QTest::newRow("file replaced by a folder") << "gone.txt" << "gone.txt" << true << EISDIR;
+        QTest::newRow("file removed") << "gone.txt"
+                                      << "gone.txt" << false << ENOENT;
+        QTest::newRow("its folder removed") << "sub/gone.txt"
+                                            << "sub" << false << ENOENT;
+        QTest::newRow("file replaced by a folder") << "gone.txt"
+                                                   << "gone.txt" << true << EISDIR;
     }
 
     void aFileThatVanishesAfterTheDialog() {
@@ -242,15 +243,21 @@ private slots:
         QTest::addColumn<QString>("pointsTo");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("saveAs");
-        QTest::newRow("relative link beside its target")
-            << "link.txt" << "target.txt" << "target.txt" << false;
-        QTest::newRow("absolute link into another folder")
-            << "link.txt" << "<dir>/other/target.txt" << "other/target.txt" << false;
-        QTest::newRow("link to a link") << "link.txt" << "middle.txt" << "target.txt" << false;
-        QTest::newRow("link into a linked folder")
-            << "folderlink/target.txt" << "" << "other/target.txt" << false;
-        QTest::newRow("save as onto a link whose target does not exist yet")
-            << "link.txt" << "new.txt" << "new.txt" << true;
+        QTest::newRow("relative link beside its target") << "link.txt"
+                                                         << "target.txt"
+                                                         << "target.txt" << false;
+        QTest::newRow("absolute link into another folder") << "link.txt"
+                                                           << "<dir>/other/target.txt"
+                                                           << "other/target.txt" << false;
+        QTest::newRow("link to a link") << "link.txt"
+                                        << "middle.txt"
+                                        << "target.txt" << false;
+        QTest::newRow("link into a linked folder") << "folderlink/target.txt"
+                                                   << ""
+                                                   << "other/target.txt" << false;
+        QTest::newRow("save as onto a link whose target does not exist yet") << "link.txt"
+                                                                             << "new.txt"
+                                                                             << "new.txt" << true;
     }
 
     void aPathThroughASymbolicLink() {
@@ -300,7 +307,8 @@ private slots:
         QCOMPARE(entries(w->dir.path()), expected);
         QCOMPARE(entries(at("other")), otherBefore);
         // Whichever file the link does not reach keeps its old text.
-        for (const QString& name : {QStringLiteral("target.txt"), QStringLiteral("other/target.txt")})
+        for (const QString& name :
+             {QStringLiteral("target.txt"), QStringLiteral("other/target.txt")})
             if (name != target)
                 QCOMPARE(bytesOf(at(name)), QByteArray("old text\r\n"));
     }
@@ -402,8 +410,8 @@ private slots:
             if (!w->shell.messages.isEmpty()) {
                 // Reported rather than read: the box names the file and the document is as it was.
                 QCOMPARE(w->shell.messages.size(), 1);
-                QVERIFY(w->shell.messages.front().text.startsWith(QStringLiteral("Cannot open file \"") +
-                                                                   path + QStringLiteral("\". ")));
+                QVERIFY(w->shell.messages.front().text.startsWith(
+                    QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ")));
                 continue;
             }
             const auto size = qsizetype(text.size());
@@ -468,13 +476,15 @@ private slots:
             for (qsizetype i = 0; i < line.size() && l * line.size() + i < file.size(); ++i) {
                 const int pos = int(l * line.size() + i);
                 const auto c = static_cast<unsigned char>(file[pos]);
-                const bool latin = std::find(glimt::LatinLookAlikes.begin(),
-                                             glimt::LatinLookAlikes.end(),
-                                             c) != glimt::LatinLookAlikes.end();
-                const bool cyrillic = std::find(glimt::CyrillicLookAlikes.begin(),
-                                                glimt::CyrillicLookAlikes.end(),
-                                                c) != glimt::CyrillicLookAlikes.end();
-                const QColor want = latin ? QColor(Qt::red) : cyrillic ? QColor(Qt::blue) : QColor();
+                const bool latin =
+                    std::find(glimt::LatinLookAlikes.begin(), glimt::LatinLookAlikes.end(), c) !=
+                    glimt::LatinLookAlikes.end();
+                const bool cyrillic =
+                    std::find(glimt::CyrillicLookAlikes.begin(), glimt::CyrillicLookAlikes.end(),
+                              c) != glimt::CyrillicLookAlikes.end();
+                const QColor want = latin      ? QColor(Qt::red)
+                                    : cyrillic ? QColor(Qt::blue)
+                                               : QColor();
                 if (w->edit().colourAt(pos) != want)
                     QFAIL(qPrintable(QStringLiteral("colour at %1").arg(pos)));
             }
