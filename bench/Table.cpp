@@ -147,12 +147,14 @@ std::vector<Row> makeRows(const Results& results) {
             }
             rows.push_back(r);
         }
-    }
-    if (const Counters* c = find(results, "pass.naive", 100 * KiB)) {
-        const double speedup = c->at("base_s") / c->at("op_s");
-        rows.push_back(Row{"Highlighting pass, Eng", 100 * KiB, c->at("op_s"), "s",
-                           "naive cursor walk", c->at("base_s"), "s", speedup,
-                           ratioText(speedup) + " faster", "≥ 200× faster", speedup >= 200});
+        // The toy goes beside the pass it is compared with.
+        const Counters* c = find(results, "pass.naive", 100 * KiB);
+        if (std::string(t.name) == "pass.rus" && c) {
+            const double speedup = c->at("base_s") / c->at("op_s");
+            rows.push_back(Row{"Highlighting pass, Eng", 100 * KiB, c->at("op_s"), "s",
+                               "naive cursor walk", c->at("base_s"), "s", speedup,
+                               ratioText(speedup) + " faster", "≥ 200× faster", speedup >= 200});
+        }
     }
     if (const auto it = results.find("startup/"); it != results.end()) {
         const Counters& c = it->second;
