@@ -14,6 +14,8 @@ namespace {
 constexpr long KiB = 1024;
 constexpr long MiB = 1024 * KiB;
 constexpr long kSizes[] = {100 * KiB, 1 * MiB, 10 * MiB};
+// A row that only informs, with no target at any size.
+constexpr long kNever = 1L << 62;
 
 std::string sizeText(long size) {
     if (size == 0)
@@ -111,6 +113,7 @@ std::vector<Row> makeRows(const Results& results) {
     const Timed timedOps[] = {
         {"pass.eng", "Highlighting pass, Eng", "table scan", 30, 0, 0, "aim ≤ 30×"},
         {"pass.rus", "Highlighting pass, Rus", "table scan", 30, 0, 0, "aim ≤ 30×"},
+        {"pass.bare", "Highlighting pass, Eng", "walk over bare bytes", 0, 0, kNever, ""},
         {"open", "Open", "read + convert", 3, 0, 1 * MiB, "≤ 3×"},
         {"save", "Save", "convert + write", 2, 0, 1 * MiB, "≤ 2×"},
         {"statistics", "Statistics window", "count one byte", 3, 0, 10 * MiB, "≤ 3×"},
@@ -149,7 +152,7 @@ std::vector<Row> makeRows(const Results& results) {
         }
         // The toy goes beside the pass it is compared with.
         const Counters* c = find(results, "pass.naive", 100 * KiB);
-        if (std::string(t.name) == "pass.rus" && c) {
+        if (std::string(t.name) == "pass.bare" && c) {
             const double speedup = c->at("base_s") / c->at("op_s");
             rows.push_back(Row{"Highlighting pass, Eng", 100 * KiB, c->at("op_s"), "s",
                                "naive cursor walk", c->at("base_s"), "s", speedup,

@@ -50,6 +50,31 @@ private:
     QTextCursor cursor_;
 };
 
+// The walk's own cost: the least an editor can do for each call, over the bytes themselves. It
+// never moves a start off the middle of a line break, which only flatters it. What the pass
+// costs beyond this is the control's; this much is the five calls and one string per character
+// that the walk makes whatever the editor.
+class BareEditor : public glimt::Editor {
+public:
+    explicit BareEditor(const std::string& text) : text_(text) {}
+    std::string text() const override { return text_; }
+    void setSelStart(int pos) override { anchor_ = active_ = pos; }
+    int selStart() const override { return std::min(anchor_, active_); }
+    void setSelLength(int length) override { active_ = std::min(anchor_, active_) + length; }
+    std::string selText() const override {
+        const int from = std::min(anchor_, active_);
+        return text_.substr(std::size_t(from), std::size_t(std::max(anchor_, active_) - from));
+    }
+    void setSelColor(glimt::Colour c) override { coloured_ += c.r; }
+    long coloured() const { return coloured_; }
+
+private:
+    const std::string& text_;
+    int anchor_ = 0;
+    int active_ = 0;
+    long coloured_ = 0;
+};
+
 // The floor: one look-up per byte in a 256-entry table, nothing else.
 std::size_t tableScan(const std::string& text, std::span<const unsigned char> set) {
     std::array<unsigned char, 256> table{};
@@ -91,6 +116,21 @@ void passAgainstScan(benchmark::State& state, bool eng) {
         });
 }
 
+void passAgainstBareWalk(benchmark::State& state) {
+    const std::string text = mixedText(std::size_t(state.range(0)));
+    Windows w;
+    w.chooseMode(true);
+    w.showMain();
+    alternate(
+        state, [&] { return timedPass(w, text); },
+        [&] {
+            BareEditor bare(text);
+            const double seconds = timed([&] { glimt::highlightPass(bare, true, false); });
+            benchmark::DoNotOptimize(bare.coloured());
+            return seconds;
+        });
+}
+
 double naiveWalk(const std::string& text) {
     QPlainTextEdit edit;
     edit.resize(480, 240);
@@ -128,6 +168,7 @@ void passAgainstNaive(benchmark::State& state) {
 void registerHighlightBenchmarks() {
     registerSizes("pass.eng", [](benchmark::State& s) { passAgainstScan(s, true); }, 20, 5, 3);
     registerSizes("pass.rus", [](benchmark::State& s) { passAgainstScan(s, false); }, 20, 5, 3);
+    registerSizes("pass.bare", passAgainstBareWalk, 10, 5, 3);
     benchmark::RegisterBenchmark("pass.naive", passAgainstNaive)
         ->Arg(100 * KiB)
         ->Iterations(1)

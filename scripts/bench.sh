@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Builds Glimt's release build and runs the performance suite: its progress goes to the error
 # stream, the table of figures (Markdown) to the output, and the same figures as JSON to
-# build/bench/results.json. The tests never run it. Usage: bench.sh [benchmark flags]
+# <build>/bench/results.json. The tests never run it.
+# Usage: bench.sh [benchmark flags]; GLIMT_BUILD_DIR picks another build folder than build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh release >/dev/null
-QT_QPA_PLATFORM=offscreen build/bench/glimt_bench --json=build/bench/results.json "$@"
-echo >&2 "JSON: build/bench/results.json"
+dir=${GLIMT_BUILD_DIR:-build}
+if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMT_WERROR=ON >/dev/null
+fi
+cmake --build "$dir" -j "$(nproc)" >/dev/null
+QT_QPA_PLATFORM=offscreen "$dir/bench/glimt_bench" --json="$dir/bench/results.json" "$@"
+echo >&2 "JSON: $dir/bench/results.json"
