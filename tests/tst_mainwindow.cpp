@@ -1,8 +1,4 @@
-#include "ScriptedShell.h"
-#include "forms/Unit1.h"
-#include "forms/Unit2.h"
-#include "forms/Unit3.h"
-#include "platform/Application.h"
+#include "WindowFixture.h"
 #include "platform/ErrorGuard.h"
 #include "platform/RichEdit.h"
 
@@ -21,58 +17,29 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<ScriptedShell> shell;
-    std::unique_ptr<platform::ShellOverride> override_;
+    std::unique_ptr<fixture::Window> fx;
 
-    template <class T> T* part(const char* name) {
-        T* found = form1->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
-    platform::RichEdit* edit() { return part<platform::RichEdit>("RichEdit1"); }
+    template <class T> T* part(const char* name) { return fx->part<T>(name); }
+    platform::RichEdit* edit() { return &fx->edit(); }
 
 private slots:
     void initTestCase() {
-        platform::setApplicationTitle(QStringLiteral("Glimt"));
         // A design that names a handler the window lacks would only warn.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
     }
 
-    void init() {
-        shell = std::make_unique<ScriptedShell>();
-        override_ = std::make_unique<platform::ShellOverride>(*shell);
-        form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        form3 = std::make_unique<TForm3>();
-        Form3 = form3.get();
-    }
+    void init() { fx = std::make_unique<fixture::Window>(); }
 
-    void cleanup() {
-        form1->setAttribute(Qt::WA_DeleteOnClose, false);
-        form3.reset();
-        form2.reset();
-        form1.reset();
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-        override_.reset();
-        shell.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     void geometryAfterCreate() {
-        QCOMPARE(form1->outerLeft(), 400);
-        QCOMPARE(form1->outerTop(), 200);
-        QCOMPARE(form1->outerWidth(), 510);
+        QCOMPARE(fx->form1->outerLeft(), 400);
+        QCOMPARE(fx->form1->outerTop(), 200);
+        QCOMPARE(fx->form1->outerWidth(), 510);
         // 340 asked, below the minimum height.
-        QCOMPARE(form1->outerHeight(), 350);
+        QCOMPARE(fx->form1->outerHeight(), 350);
         QCOMPARE(DocumentFileName, QStringLiteral("Неизвестный"));
-        QCOMPARE(form1->windowTitle(), QStringLiteral("Glimt"));
+        QCOMPARE(fx->form1->windowTitle(), QStringLiteral("Glimt"));
     }
 
     void layoutFollowsTheWindowSize_data() {
@@ -93,14 +60,14 @@ private slots:
         QFETCH(QRect, editor);
         QFETCH(QRect, button);
         QFETCH(QRect, group);
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
-        form1->setOuterWidth(window.width());
-        form1->setOuterHeight(window.height());
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
+        fx->form1->setOuterWidth(window.width());
+        fx->form1->setOuterHeight(window.height());
         QTRY_COMPARE(edit()->geometry(), editor);
         QCOMPARE(part<QPushButton>("Button1")->geometry(), button);
         QCOMPARE(part<QGroupBox>("GroupBox2")->geometry(), group);
-        QVERIFY(form1->outerWidth() >= 500 && form1->outerHeight() >= 350);
+        QVERIFY(fx->form1->outerWidth() >= 500 && fx->form1->outerHeight() >= 350);
     }
 
     void menusAreAsDesigned() {
@@ -123,7 +90,7 @@ private slots:
                  (QStringList{"Перейти на сайт=N24", "-", "О программе=N26"}));
         QCOMPARE(captions(part<QMenu>("PopupMenu1")),
                  (QStringList{"Выделить символы=N1", "-", "Копировать=N3", "Вырезать=N4", "Вставить=N5", "-", "Выход=N7"}));
-        for (const QAction* a : form1->findChildren<QAction*>()) {
+        for (const QAction* a : fx->form1->findChildren<QAction*>()) {
             QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
             QVERIFY2(!a->text().contains(u'&'), qPrintable(a->objectName()));
         }
@@ -159,8 +126,8 @@ private slots:
     }
 
     void copyOnlyFromTheEditorCutAndPasteAlways() {
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
         edit()->setText("one two");
         QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
         edit()->setSelStart(0);
@@ -198,17 +165,17 @@ private slots:
 
     void homePageOpensThroughTheShell() {
         QFETCH(bool, opens);
-        shell->urlOpens = opens;
+        fx->shell.urlOpens = opens;
         part<QAction>("N24")->trigger();
-        QCOMPARE(shell->urls, QStringList{platform::homePage()});
-        QVERIFY(shell->messages.isEmpty());
+        QCOMPARE(fx->shell.urls, QStringList{platform::homePage()});
+        QVERIFY(fx->shell.messages.isEmpty());
     }
 
     void exitClosesTheWindow() {
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
         part<QAction>("N7")->trigger();
-        QVERIFY(!form1->isVisible());
+        QVERIFY(!fx->form1->isVisible());
     }
 
     void statisticsAndAboutShowModally_data() {
@@ -221,8 +188,8 @@ private slots:
     void statisticsAndAboutShowModally() {
         QFETCH(QString, entry);
         QFETCH(QString, caption);
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
         platform::Form* shown = nullptr;
         bool modal = false;
         QTimer::singleShot(0, this, [&] {
@@ -259,8 +226,8 @@ private slots:
     void anErrorInAHandlerIsShownAndTheProgramGoesOn() {
         const bool finished = platform::guarded([] { throw platform::Error(QStringLiteral("Boom")); });
         QVERIFY(!finished);
-        QCOMPARE(shell->messages.size(), 1);
-        const auto& box = shell->messages.front();
+        QCOMPARE(fx->shell.messages.size(), 1);
+        const auto& box = fx->shell.messages.front();
         QCOMPARE(box.text, QStringLiteral("Boom."));
         QCOMPARE(box.caption, QStringLiteral("Glimt"));
         QCOMPARE(box.icon, platform::MessageIcon::Stop);
