@@ -1,4 +1,4 @@
-#include "ScriptedShell.h"
+#include "WindowFixture.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "platform/Application.h"
@@ -66,13 +66,10 @@ bool isBlue(QRgb p) {
 class TestAbout : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<ScriptedShell> shell;
-    std::unique_ptr<platform::ShellOverride> override_;
+    std::unique_ptr<fixture::Window> fx;
 
     template <class T> T* part(const char* name) {
-        T* found = form2->findChild<T*>(QLatin1String(name));
+        T* found = fx->form2->findChild<T*>(QLatin1String(name));
         if (!found)
             qFatal("no component %s", name);
         return found;
@@ -86,7 +83,7 @@ class TestAbout : public QObject {
         Seen seen;
         QTimer::singleShot(0, this, [&] {
             seen.ran = true;
-            seen.modal = QApplication::activeModalWidget() == form2.get() && form2->isVisible();
+            seen.modal = QApplication::activeModalWidget() == fx->form2.get() && fx->form2->isVisible();
             auto* button = part<QPushButton>("Button1");
             seen.focusOnClose =
                 QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
@@ -94,9 +91,9 @@ class TestAbout : public QObject {
             seen.credit = part<QLabel>("Label1")->text();
             look();
             closeIt();
-            seen.hiddenByClosing = !form2->isVisible();
-            if (form2->isVisible())
-                QTimer::singleShot(0, form2.get(), [this] { form2->hide(); });
+            seen.hiddenByClosing = !fx->form2->isVisible();
+            if (fx->form2->isVisible())
+                QTimer::singleShot(0, fx->form2.get(), [this] { fx->form2->hide(); });
         });
         Form1->findChild<QAction*>(QStringLiteral("N26"))->trigger();
         return seen;
@@ -106,30 +103,17 @@ class TestAbout : public QObject {
 
 private slots:
     void initTestCase() {
-        platform::setApplicationTitle(QStringLiteral("Glimt"));
         // A design that names a handler the window lacks would only warn.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
     }
 
     void init() {
-        shell = std::make_unique<ScriptedShell>();
-        override_ = std::make_unique<platform::ShellOverride>(*shell);
-        form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        fx = std::make_unique<fixture::Window>();
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
     }
 
-    void cleanup() {
-        form2.reset();
-        form1.reset();
-        Form1 = nullptr;
-        Form2 = nullptr;
-        override_.reset();
-        shell.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     void designAsGiven_data() {
         QTest::addColumn<QString>("name");
@@ -154,10 +138,10 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QRect, geometry);
         QFETCH(QString, caption);
-        auto* widget = form2->findChild<QWidget*>(name);
+        auto* widget = fx->form2->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
-        QCOMPARE(widget->parentWidget(), form2->centralWidget());
+        QCOMPARE(widget->parentWidget(), fx->form2->centralWidget());
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             QCOMPARE(widget->geometry(), geometry);
             QCOMPARE(button->text(), caption);
@@ -201,33 +185,33 @@ private slots:
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             QCOMPARE(link->palette().color(group, QPalette::WindowText), QColor(0, 0, 255));
         // Showing the window, which brings the window's font and style along, keeps all of it.
-        form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
+        fx->form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form2.get()));
         QCOMPARE(link->font().pixelSize(), 19);
         QVERIFY(link->font().underline());
         QCOMPARE(link->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 255));
-        form2->hide();
+        fx->form2->hide();
     }
 
     void windowAsGiven() {
-        QCOMPARE(form2->windowTitle(), QStringLiteral("О программе"));
-        QCOMPARE(form2->outerLeft(), 474);
-        QCOMPARE(form2->outerTop(), 276);
-        QCOMPARE(form2->outerWidth(), 350);
+        QCOMPARE(fx->form2->windowTitle(), QStringLiteral("О программе"));
+        QCOMPARE(fx->form2->outerLeft(), 474);
+        QCOMPARE(fx->form2->outerTop(), 276);
+        QCOMPARE(fx->form2->outerWidth(), 350);
         // Designed 192 high, above its minimum of 190.
-        QCOMPARE(form2->outerHeight(), 192);
-        QVERIFY(!form2->isVisible());
-        const Qt::WindowFlags flags = form2->windowFlags();
+        QCOMPARE(fx->form2->outerHeight(), 192);
+        QVERIFY(!fx->form2->isVisible());
+        const Qt::WindowFlags flags = fx->form2->windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(form2->font().family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(form2->font().pointSize(), 8);
+        QCOMPARE(fx->form2->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(fx->form2->font().pointSize(), 8);
     }
 
     void onlyCloseTakesTheFocus() {
         auto* button = part<QPushButton>("Button1");
         QVERIFY(button->focusPolicy() & Qt::TabFocus);
-        for (QWidget* widget : form2->findChildren<QWidget*>())
+        for (QWidget* widget : fx->form2->findChildren<QWidget*>())
             if (widget != button)
                 QVERIFY2(widget->focusPolicy() == Qt::NoFocus, qPrintable(widget->objectName()));
     }
@@ -262,7 +246,7 @@ private slots:
         QCOMPARE(seen.credit, QStringLiteral("Glimt — поиск похожих букв"));
         QVERIFY(seen.hiddenByClosing);
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(shell->messages.isEmpty());
+        QVERIFY(fx->shell.messages.isEmpty());
     }
 
     void damagedPictureLeavesTheWindowWithoutIt_data() {
@@ -313,7 +297,7 @@ private slots:
         QCOMPARE(seen.credit, QStringLiteral("Glimt — поиск похожих букв"));
         QVERIFY(seen.focusOnClose);
         QVERIFY(seen.hiddenByClosing);
-        QVERIFY(shell->messages.isEmpty());
+        QVERIFY(fx->shell.messages.isEmpty());
     }
 
     void missingPictureLeavesTheWindowWithoutIt() {
@@ -335,19 +319,19 @@ private slots:
 
     void linkOpensTheHomePage() {
         QFETCH(bool, browserOpens);
-        shell->urlOpens = browserOpens;
+        fx->shell.urlOpens = browserOpens;
         bool stayedOpen = false;
         const Seen seen = showThroughTheMenu(
             [&] {
                 QTest::mouseClick(part<QLabel>("Label3"), Qt::LeftButton, {}, QPoint(20, 12));
-                stayedOpen = form2->isVisible() && QApplication::activeModalWidget() == form2.get();
+                stayedOpen = fx->form2->isVisible() && QApplication::activeModalWidget() == fx->form2.get();
             },
             [this] { clickClose(); });
         QVERIFY(seen.modal);
-        QCOMPARE(shell->urls, QStringList{platform::homePage()});
+        QCOMPARE(fx->shell.urls, QStringList{platform::homePage()});
         QVERIFY(stayedOpen);
         // The result is not looked at: nothing is said when no browser came up.
-        QVERIFY(shell->messages.isEmpty());
+        QVERIFY(fx->shell.messages.isEmpty());
         QVERIFY(seen.hiddenByClosing);
     }
 
@@ -364,17 +348,17 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         QFETCH(QPoint, release);
         QFETCH(int, opened);
-        form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
+        fx->form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form2.get()));
         auto* link = part<platform::LinkLabel>("Label3");
         QSignalSpy clicks(link, &platform::LinkLabel::clicked);
         QTest::mousePress(link, button, {}, QPoint(30, 10));
         QCOMPARE(clicks.count(), 0);
         QTest::mouseRelease(link, button, {}, release);
         QCOMPARE(clicks.count(), opened);
-        QCOMPARE(shell->urls.size(), opened);
-        QVERIFY(form2->isVisible());
-        form2->hide();
+        QCOMPARE(fx->shell.urls.size(), opened);
+        QVERIFY(fx->form2->isVisible());
+        fx->form2->hide();
     }
 
     void closingHidesAndEndsTheShowing_data() {
@@ -385,7 +369,7 @@ private slots:
 
     void closingHidesAndEndsTheShowing() {
         QFETCH(bool, closeBox);
-        QSignalSpy hidden(form2.get(), &platform::Form::hidden);
+        QSignalSpy hidden(fx->form2.get(), &platform::Form::hidden);
         const Seen seen =
             showThroughTheMenu([] {},
                                [&] {
@@ -393,7 +377,7 @@ private slots:
                                        // What the window system sends when the frame's close box is
                                        // pressed.
                                        QCloseEvent close;
-                                       QApplication::sendEvent(form2->windowHandle(), &close);
+                                       QApplication::sendEvent(fx->form2->windowHandle(), &close);
                                    } else {
                                        clickClose();
                                    }
@@ -401,7 +385,7 @@ private slots:
         QVERIFY(seen.ran);
         QVERIFY(seen.hiddenByClosing);
         QCOMPARE(hidden.count(), 1);
-        QVERIFY(!form2->isVisible());
+        QVERIFY(!fx->form2->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         // Hidden, not destroyed: it shows again, with its picture.
         const Seen again = showThroughTheMenu([] {}, [this] { clickClose(); });
@@ -424,14 +408,14 @@ private slots:
     void minimumSize() {
         QFETCH(QSize, asked);
         QFETCH(QSize, outer);
-        form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form2.get()));
-        form2->setOuterWidth(asked.width());
-        form2->setOuterHeight(asked.height());
-        QTRY_COMPARE(QSize(form2->outerWidth(), form2->outerHeight()), outer);
-        QVERIFY(form2->frameGeometry().width() >= 350);
-        QVERIFY(form2->frameGeometry().height() >= 190);
-        form2->hide();
+        fx->form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form2.get()));
+        fx->form2->setOuterWidth(asked.width());
+        fx->form2->setOuterHeight(asked.height());
+        QTRY_COMPARE(QSize(fx->form2->outerWidth(), fx->form2->outerHeight()), outer);
+        QVERIFY(fx->form2->frameGeometry().width() >= 350);
+        QVERIFY(fx->form2->frameGeometry().height() >= 190);
+        fx->form2->hide();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "ScriptedShell.h"
+#include "WindowFixture.h"
 #include "core/Cp1251.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
@@ -40,13 +40,10 @@ struct Seen {
 class TestStatistics : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<ScriptedShell> shell;
-    std::unique_ptr<platform::ShellOverride> override_;
+    std::unique_ptr<fixture::Window> fx;
 
     template <class T> T* part(const char* name) {
-        T* found = form3->findChild<T*>(QLatin1String(name));
+        T* found = fx->form3->findChild<T*>(QLatin1String(name));
         if (!found)
             qFatal("no component %s", name);
         return found;
@@ -65,7 +62,7 @@ class TestStatistics : public QObject {
         Seen seen;
         QTimer::singleShot(0, this, [&] {
             seen.ran = true;
-            seen.modal = QApplication::activeModalWidget() == form3.get() && form3->isVisible();
+            seen.modal = QApplication::activeModalWidget() == fx->form3.get() && fx->form3->isVisible();
             auto* button = part<QPushButton>("Button1");
             seen.focusOnClose =
                 QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
@@ -74,10 +71,10 @@ class TestStatistics : public QObject {
             seen.wordsGeometry = part<QLabel>("Label5")->geometry();
             seen.nonSpaceGeometry = part<QLabel>("Label7")->geometry();
             closeIt();
-            seen.hiddenByClosing = !form3->isVisible();
+            seen.hiddenByClosing = !fx->form3->isVisible();
             // Should the closing not end the showing, end it here so the test can go on.
-            if (form3->isVisible())
-                QTimer::singleShot(0, form3.get(), [this] { form3->hide(); });
+            if (fx->form3->isVisible())
+                QTimer::singleShot(0, fx->form3.get(), [this] { fx->form3->hide(); });
         });
         Form1->findChild<QAction*>(QStringLiteral("N16"))->trigger();
         return seen;
@@ -87,30 +84,17 @@ class TestStatistics : public QObject {
 
 private slots:
     void initTestCase() {
-        platform::setApplicationTitle(QStringLiteral("Glimt"));
         // A design that names a handler the window lacks would only warn.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
     }
 
     void init() {
-        shell = std::make_unique<ScriptedShell>();
-        override_ = std::make_unique<platform::ShellOverride>(*shell);
-        form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        form3 = std::make_unique<TForm3>();
-        Form3 = form3.get();
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        fx = std::make_unique<fixture::Window>();
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
     }
 
-    void cleanup() {
-        form3.reset();
-        form1.reset();
-        Form1 = nullptr;
-        Form3 = nullptr;
-        override_.reset();
-        shell.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     void designAsGiven_data() {
         QTest::addColumn<QString>("name");
@@ -130,7 +114,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, caption);
-        auto* widget = form3->findChild<QWidget*>(name);
+        auto* widget = fx->form3->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
         if (auto* box = qobject_cast<QGroupBox*>(widget))
@@ -146,13 +130,13 @@ private slots:
     }
 
     void windowAsGiven() {
-        QCOMPARE(form3->windowTitle(), QStringLiteral("Статистика"));
-        QCOMPARE(form3->outerLeft(), 486);
-        QCOMPARE(form3->outerTop(), 293);
-        QCOMPARE(form3->outerWidth(), 340);
-        QCOMPARE(form3->outerHeight(), 145);
-        QVERIFY(!form3->isVisible());
-        const Qt::WindowFlags flags = form3->windowFlags();
+        QCOMPARE(fx->form3->windowTitle(), QStringLiteral("Статистика"));
+        QCOMPARE(fx->form3->outerLeft(), 486);
+        QCOMPARE(fx->form3->outerTop(), 293);
+        QCOMPARE(fx->form3->outerWidth(), 340);
+        QCOMPARE(fx->form3->outerHeight(), 145);
+        QVERIFY(!fx->form3->isVisible());
+        const Qt::WindowFlags flags = fx->form3->windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     }
@@ -160,7 +144,7 @@ private slots:
     void onlyCloseTakesTheFocus() {
         auto* button = part<QPushButton>("Button1");
         QVERIFY(button->focusPolicy() & Qt::TabFocus);
-        for (QWidget* widget : form3->findChildren<QWidget*>())
+        for (QWidget* widget : fx->form3->findChildren<QWidget*>())
             if (widget != button)
                 QVERIFY2(widget->focusPolicy() == Qt::NoFocus, qPrintable(widget->objectName()));
     }
@@ -191,9 +175,9 @@ private slots:
         QCOMPARE(seen.nonSpace, nonSpace);
         QVERIFY(seen.focusOnClose);
         QVERIFY(seen.hiddenByClosing);
-        QVERIFY(!form3->isVisible());
+        QVERIFY(!fx->form3->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(shell->messages.isEmpty());
+        QVERIFY(fx->shell.messages.isEmpty());
     }
 
     void figuresGrowToTheRight() {
@@ -231,12 +215,12 @@ private slots:
         QString words;
         QTimer::singleShot(0, this, [&] {
             words = part<QLabel>("Label5")->text();
-            form3->close();
+            fx->form3->close();
         });
         Form3->showModal();
         QCOMPARE(words, QStringLiteral("3"));
         QCOMPARE(part<QLabel>("Label7")->text(), QStringLiteral("10"));
-        QVERIFY(!form3->isVisible());
+        QVERIFY(!fx->form3->isVisible());
     }
 
     void closingHidesAndEndsTheShowing_data() {
@@ -247,12 +231,12 @@ private slots:
 
     void closingHidesAndEndsTheShowing() {
         QFETCH(bool, closeBox);
-        QSignalSpy hidden(form3.get(), &platform::Form::hidden);
+        QSignalSpy hidden(fx->form3.get(), &platform::Form::hidden);
         const Seen seen = showThroughTheMenu([&] {
             if (closeBox) {
                 // What the window system sends when the frame's close box is pressed.
                 QCloseEvent close;
-                QApplication::sendEvent(form3->windowHandle(), &close);
+                QApplication::sendEvent(fx->form3->windowHandle(), &close);
             } else {
                 clickClose();
             }
@@ -260,7 +244,7 @@ private slots:
         QVERIFY(seen.ran);
         QVERIFY(seen.hiddenByClosing);
         QCOMPARE(hidden.count(), 1);
-        QVERIFY(!form3->isVisible());
+        QVERIFY(!fx->form3->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         // Hidden, not destroyed: it shows again.
         const Seen again = showThroughTheMenu([this] { clickClose(); });
@@ -280,14 +264,14 @@ private slots:
     void minimumSize() {
         QFETCH(QSize, asked);
         QFETCH(QSize, outer);
-        form3->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form3.get()));
-        form3->setOuterWidth(asked.width());
-        form3->setOuterHeight(asked.height());
-        QTRY_COMPARE(QSize(form3->outerWidth(), form3->outerHeight()), outer);
-        QVERIFY(form3->frameGeometry().width() >= 340);
-        QVERIFY(form3->frameGeometry().height() >= 145);
-        form3->hide();
+        fx->form3->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form3.get()));
+        fx->form3->setOuterWidth(asked.width());
+        fx->form3->setOuterHeight(asked.height());
+        QTRY_COMPARE(QSize(fx->form3->outerWidth(), fx->form3->outerHeight()), outer);
+        QVERIFY(fx->form3->frameGeometry().width() >= 340);
+        QVERIFY(fx->form3->frameGeometry().height() >= 145);
+        fx->form3->hide();
     }
 };
 
