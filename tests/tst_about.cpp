@@ -83,7 +83,8 @@ class TestAbout : public QObject {
         Seen seen;
         QTimer::singleShot(0, this, [&] {
             seen.ran = true;
-            seen.modal = QApplication::activeModalWidget() == fx->form2.get() && fx->form2->isVisible();
+            seen.modal =
+                QApplication::activeModalWidget() == fx->form2.get() && fx->form2->isVisible();
             auto* button = part<QPushButton>("Button1");
             seen.focusOnClose =
                 QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
@@ -324,7 +325,8 @@ private slots:
         const Seen seen = showThroughTheMenu(
             [&] {
                 QTest::mouseClick(part<QLabel>("Label3"), Qt::LeftButton, {}, QPoint(20, 12));
-                stayedOpen = fx->form2->isVisible() && QApplication::activeModalWidget() == fx->form2.get();
+                stayedOpen =
+                    fx->form2->isVisible() && QApplication::activeModalWidget() == fx->form2.get();
             },
             [this] { clickClose(); });
         QVERIFY(seen.modal);

@@ -74,7 +74,8 @@ private slots:
         const auto captions = [](const QWidget* menu) {
             QStringList out;
             for (const QAction* a : menu->actions())
-                out << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char('=') + a->objectName());
+                out << (a->isSeparator() ? QStringLiteral("-")
+                                         : a->text() + QLatin1Char('=') + a->objectName());
             return out;
         };
         QStringList top;
@@ -82,14 +83,17 @@ private slots:
             top << a->menu()->objectName() + QLatin1Char('=') + a->text();
         QCOMPARE(top, (QStringList{"A1=Файл", "N14=Правка", "N15=Сервис", "N23=?"}));
         QCOMPARE(captions(part<QMenu>("A1")),
-                 (QStringList{"Открыть=N8", "-", "Сохранить=N10", "Сохранить как ...=N11", "-", "Выход=N13"}));
+                 (QStringList{"Открыть=N8", "-", "Сохранить=N10", "Сохранить как ...=N11", "-",
+                              "Выход=N13"}));
         QCOMPARE(captions(part<QMenu>("N14")),
-                 (QStringList{"Выделить все=N22", "-", "Копировать=N18", "Вырезать=N19", "Вставить=N20"}));
+                 (QStringList{"Выделить все=N22", "-", "Копировать=N18", "Вырезать=N19",
+                              "Вставить=N20"}));
         QCOMPARE(captions(part<QMenu>("N15")), (QStringList{"Статистика=N16"}));
         QCOMPARE(captions(part<QMenu>("N23")),
                  (QStringList{"Перейти на сайт=N24", "-", "О программе=N26"}));
         QCOMPARE(captions(part<QMenu>("PopupMenu1")),
-                 (QStringList{"Выделить символы=N1", "-", "Копировать=N3", "Вырезать=N4", "Вставить=N5", "-", "Выход=N7"}));
+                 (QStringList{"Выделить символы=N1", "-", "Копировать=N3", "Вырезать=N4",
+                              "Вставить=N5", "-", "Выход=N7"}));
         for (const QAction* a : fx->form1->findChildren<QAction*>()) {
             QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
             QVERIFY2(!a->text().contains(u'&'), qPrintable(a->objectName()));
@@ -181,8 +185,10 @@ private slots:
     void statisticsAndAboutShowModally_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Статистика") << "N16" << "Статистика";
-        QTest::newRow("О программе") << "N26" << "О программе";
+        QTest::newRow("Статистика") << "N16"
+                                    << "Статистика";
+        QTest::newRow("О программе") << "N26"
+                                     << "О программе";
     }
 
     void statisticsAndAboutShowModally() {
@@ -208,13 +214,20 @@ private slots:
     void errorBoxTextRule_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter gets a full stop") << "Disk full" << "Disk full.";
-        QTest::newRow("full stop kept single") << "Done." << "Done.";
-        QTest::newRow("comma sorts before the full stop") << "a," << "a,";
-        QTest::newRow("slash sorts after it") << "a/" << "a/.";
-        QTest::newRow("closing quote sorts before it") << "file \"x\"" << "file \"x\"";
-        QTest::newRow("cyrillic letter") << "Ошибка" << "Ошибка.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter gets a full stop") << "Disk full"
+                                                 << "Disk full.";
+        QTest::newRow("full stop kept single") << "Done."
+                                               << "Done.";
+        QTest::newRow("comma sorts before the full stop") << "a,"
+                                                          << "a,";
+        QTest::newRow("slash sorts after it") << "a/"
+                                              << "a/.";
+        QTest::newRow("closing quote sorts before it") << "file \"x\""
+                                                       << "file \"x\"";
+        QTest::newRow("cyrillic letter") << "Ошибка"
+                                         << "Ошибка.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void errorBoxTextRule() {
@@ -224,7 +237,8 @@ private slots:
     }
 
     void anErrorInAHandlerIsShownAndTheProgramGoesOn() {
-        const bool finished = platform::guarded([] { throw platform::Error(QStringLiteral("Boom")); });
+        const bool finished =
+            platform::guarded([] { throw platform::Error(QStringLiteral("Boom")); });
         QVERIFY(!finished);
         QCOMPARE(fx->shell.messages.size(), 1);
         const auto& box = fx->shell.messages.front();

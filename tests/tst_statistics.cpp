@@ -62,7 +62,8 @@ class TestStatistics : public QObject {
         Seen seen;
         QTimer::singleShot(0, this, [&] {
             seen.ran = true;
-            seen.modal = QApplication::activeModalWidget() == fx->form3.get() && fx->form3->isVisible();
+            seen.modal =
+                QApplication::activeModalWidget() == fx->form3.get() && fx->form3->isVisible();
             auto* button = part<QPushButton>("Button1");
             seen.focusOnClose =
                 QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
