@@ -193,8 +193,10 @@ void RichEdit::setText(std::string_view bytes) {
         }
     }
     *b = '\n';
-    if (bytes_.size() != std::size_t(doc_->characterCount()))
+    if (bytes_.size() != std::size_t(doc_->characterCount())) {
+        bytes_.assign(std::size_t(doc_->characterCount()), '\n');
         readBytes(0, doc_->characterCount());
+    }
     colours_.assign(std::size_t(doc_->characterCount()), 0);
     anchor_ = active_ = 0;
     widgetMoved_ = true;
@@ -554,8 +556,9 @@ void RichEdit::readBytes(int from, int to) {
         cursor.setPosition(selectable, QTextCursor::KeepAnchor);
         const QString text = cursor.selectedText();
         char* b = bytes_.data() + from;
-        for (const QChar c : text) {
-            const char16_t u = unit(c);
+        const qsizetype n = std::min<qsizetype>(text.size(), selectable - from);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = unit(text[i]);
             const int byte = glimt::cp1251::fromUnicode(u);
             *b++ = u == QChar::ParagraphSeparator ? '\n' : byte < 0 ? '?' : char(byte);
         }
