@@ -42,7 +42,9 @@ std::string timeText(double seconds) {
     return fixed(us, us >= 100 ? 0 : us >= 10 ? 1 : 2) + " µs";
 }
 
-std::string ratioText(double r) { return fixed(r, r >= 100 ? 0 : r >= 10 ? 1 : 2) + "×"; }
+std::string ratioText(double r) {
+    return fixed(r, r >= 100 ? 0 : r >= 10 ? 1 : 2) + "×";
+}
 
 std::string valueText(double v, const std::string& unit) {
     if (unit == "s")
@@ -117,20 +119,21 @@ std::vector<Row> makeRows(const Results& results) {
         {"open", "Open", "read + convert", 3, 0, 1 * MiB, "≤ 3×"},
         {"save", "Save", "convert + write", 2, 0, 1 * MiB, "≤ 2×"},
         {"statistics", "Statistics window", "count one byte", 3, 0, 10 * MiB, "≤ 3×"},
-        {"statistics.count", "Statistics count alone", "count one byte", 3, 0, 10 * MiB,
-         "≤ 3×"},
+        {"statistics.count", "Statistics count alone", "count one byte", 3, 0, 10 * MiB, "≤ 3×"},
         {"typing.end", "Typing a character at the end", "empty document", 0, 0.020, 10 * MiB,
          "≤ 20 ms"},
-        {"typing.middle", "Typing a character in the middle", "empty document", 0, 0.020,
-         10 * MiB, "≤ 20 ms"},
+        {"typing.middle", "Typing a character in the middle", "empty document", 0, 0.020, 10 * MiB,
+         "≤ 20 ms"},
     };
     for (const Timed& t : timedOps) {
         for (const long size : kSizes) {
             const Counters* c = find(results, t.name, size);
             if (!c)
                 continue;
-            Row r{t.operation, size, c->at("op_s"), "s", t.baseline, c->at("base_s"), "s",
-                  c->at("ratio"), ratioText(c->at("ratio")), "", std::nullopt};
+            Row r{t.operation, size,           c->at("op_s"),
+                  "s",         t.baseline,     c->at("base_s"),
+                  "s",         c->at("ratio"), ratioText(c->at("ratio")),
+                  "",          std::nullopt};
             if (size >= t.fromSize) {
                 r.target = t.target;
                 bool met = true;
@@ -174,11 +177,19 @@ std::vector<Row> makeRows(const Results& results) {
         if (!c)
             continue;
         const double perChar = c->at("peak_bytes") / c->at("characters");
-        const double extra = (c->at("peak_bytes") - c->at("empty_peak_bytes")) / c->at("characters");
-        Row r{"Peak memory, loaded and highlighted", size, perChar, "B/char",
-              "same program, empty document", c->at("empty_peak_bytes"), "B",
+        const double extra =
+            (c->at("peak_bytes") - c->at("empty_peak_bytes")) / c->at("characters");
+        Row r{"Peak memory, loaded and highlighted",
+              size,
+              perChar,
+              "B/char",
+              "same program, empty document",
+              c->at("empty_peak_bytes"),
+              "B",
               c->at("peak_bytes") / c->at("empty_peak_bytes"),
-              fixed(extra, 1) + " B/char above it", "", std::nullopt};
+              fixed(extra, 1) + " B/char above it",
+              "",
+              std::nullopt};
         if (size == 10 * MiB) {
             r.target = "≤ 24 B/char";
             r.met = perChar <= 24;

@@ -166,8 +166,10 @@ void passAgainstNaive(benchmark::State& state) {
 } // namespace
 
 void registerHighlightBenchmarks() {
-    registerSizes("pass.eng", [](benchmark::State& s) { passAgainstScan(s, true); }, 20, 5, 3);
-    registerSizes("pass.rus", [](benchmark::State& s) { passAgainstScan(s, false); }, 20, 5, 3);
+    registerSizes(
+        "pass.eng", [](benchmark::State& s) { passAgainstScan(s, true); }, 20, 5, 3);
+    registerSizes(
+        "pass.rus", [](benchmark::State& s) { passAgainstScan(s, false); }, 20, 5, 3);
     registerSizes("pass.bare", passAgainstBareWalk, 10, 5, 3);
     benchmark::RegisterBenchmark("pass.naive", passAgainstNaive)
         ->Arg(100 * KiB)

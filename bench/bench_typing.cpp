@@ -62,8 +62,10 @@ void typing(benchmark::State& state, bool middle) {
 } // namespace
 
 void registerTypingBenchmarks() {
-    registerSizes("typing.end", [](benchmark::State& s) { typing(s, false); }, 30, 30, 20);
-    registerSizes("typing.middle", [](benchmark::State& s) { typing(s, true); }, 30, 30, 20);
+    registerSizes(
+        "typing.end", [](benchmark::State& s) { typing(s, false); }, 30, 30, 20);
+    registerSizes(
+        "typing.middle", [](benchmark::State& s) { typing(s, true); }, 30, 30, 20);
 }
 
 } // namespace bench

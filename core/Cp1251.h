@@ -30,7 +30,9 @@ inline int fromUnicode(char16_t unit) {
     return b ? b : -1;
 }
 
-inline bool representable(char16_t unit) { return fromUnicode(unit) >= 0; }
+inline bool representable(char16_t unit) {
+    return fromUnicode(unit) >= 0;
+}
 
 std::u16string decode(std::string_view bytes);
 // Characters the code page cannot hold become '?'.

@@ -26,7 +26,9 @@ constexpr int kStale = -1;
 // Beyond this distance a line is found by bisection over block numbers instead of by stepping.
 constexpr int kStepLimit = 64;
 
-char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(QChar c) {
+    return c.unicode();
+}
 
 } // namespace
 
@@ -212,9 +214,13 @@ QColor RichEdit::colourAt(int pos) const {
     return palette_[colours_[std::size_t(line.qtPos + offset)]];
 }
 
-bool RichEdit::isModified() const { return doc_->isModified(); }
+bool RichEdit::isModified() const {
+    return doc_->isModified();
+}
 
-void RichEdit::setModified(bool modified) { doc_->setModified(modified); }
+void RichEdit::setModified(bool modified) {
+    doc_->setModified(modified);
+}
 
 // ---- selection ----------------------------------------------------------------------------
 
@@ -264,7 +270,7 @@ std::string RichEdit::selText() const {
         // One character, as the walk selects them: a line break's half is still '\r' or '\n'.
         const Line& line = lineAt(from);
         const int offset = from - line.pos;
-        return std::string(1, offset < line.length   ? bytes_[std::size_t(line.qtPos + offset)]
+        return std::string(1, offset < line.length    ? bytes_[std::size_t(line.qtPos + offset)]
                               : offset == line.length ? '\r'
                                                       : '\n');
     }
@@ -333,7 +339,9 @@ std::uint8_t RichEdit::paletteIndexOf(glimt::Colour colour) {
     return std::uint8_t(palette_.size() - 1);
 }
 
-bool RichEdit::selectionShown() const { return hasFocus() || popupOpen_; }
+bool RichEdit::selectionShown() const {
+    return hasFocus() || popupOpen_;
+}
 
 void RichEdit::queueFlush() {
     flushQueued_ = true;
@@ -421,7 +429,9 @@ void RichEdit::replaceSelection(const QString& text) {
     flush();
 }
 
-bool RichEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
 
 void RichEdit::insertFromMimeData(const QMimeData* source) {
     if (source->hasText())
@@ -456,9 +466,9 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
     if ((enter && (e->modifiers() & Qt::ShiftModifier)) || allowed != text) {
         // Shift+Enter would insert a line separator the code page cannot hold: it starts a new
         // line like Enter does.
-        QKeyEvent copy(e->type(), e->key(), enter ? e->modifiers() & ~Qt::ShiftModifier
-                                                  : e->modifiers(),
-                       allowed, e->isAutoRepeat(), ushort(e->count()));
+        QKeyEvent copy(e->type(), e->key(),
+                       enter ? e->modifiers() & ~Qt::ShiftModifier : e->modifiers(), allowed,
+                       e->isAutoRepeat(), ushort(e->count()));
         QPlainTextEdit::keyPressEvent(&copy);
         e->setAccepted(copy.isAccepted());
         return;
@@ -519,8 +529,7 @@ void RichEdit::onContentsChange(int position, int removed, int added) {
             colours_.erase(colours_.begin() + position + added,
                            colours_.begin() + position + removed);
         } else if (added > removed) {
-            colours_.insert(colours_.begin() + position + removed, std::size_t(added - removed),
-                            0);
+            colours_.insert(colours_.begin() + position + removed, std::size_t(added - removed), 0);
         }
         std::fill(colours_.begin() + position, colours_.begin() + position + added, 0);
     } else {

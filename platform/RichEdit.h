@@ -94,8 +94,8 @@ private:
     // One block of the document with its first position in both counts.
     struct Line {
         QTextBlock block;
-        int pos = 0;   // in CR LF positions
-        int qtPos = 0; // in Qt's positions
+        int pos = 0;    // in CR LF positions
+        int qtPos = 0;  // in Qt's positions
         int length = 0; // characters, without the line break
         bool last = true;
     };
