@@ -304,7 +304,11 @@ void RichEdit::setSelColor(glimt::Colour colour) {
     const std::uint8_t index = paletteIndex(colour);
     std::fill(colours_.begin() + from, colours_.begin() + to, index);
     if (lineValid_ && from >= line_.qtPos && to <= line_.qtPos + line_.length + 1) {
-        line_.block.setUserState(kStale);
+        // The walk colours a line's look-alikes one by one: the line is marked once.
+        if (staleQtPos_ != line_.qtPos) {
+            line_.block.setUserState(kStale);
+            staleQtPos_ = line_.qtPos;
+        }
     } else {
         const QTextBlock last = doc_->findBlock(to - 1);
         for (QTextBlock b = doc_->findBlock(from); b.isValid(); b = b.next()) {
@@ -518,6 +522,7 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 void RichEdit::onContentsChange(int position, int removed, int added) {
     length_ = -1;
     lineValid_ = false;
+    staleQtPos_ = -1;
     if (!selectionPending_)
         widgetMoved_ = true;
     const auto count = std::size_t(doc_->characterCount());
@@ -579,6 +584,7 @@ void RichEdit::readBytes(int from, int to) {
 void RichEdit::applyColours(const QTextBlock& block) {
     if (block.userState() == kColoured)
         return;
+    staleQtPos_ = -1;
     QTextLayout* layout = block.layout();
     QList<QTextLayout::FormatRange> ranges;
     const int base = block.position();

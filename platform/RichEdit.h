@@ -155,6 +155,9 @@ private:
     // Asked for once per character by the walk: kept rather than fetched through the widget.
     QTextDocument* doc_ = nullptr;
     glimt::Colour lastColour_{};
+    // The first Qt position of the block last marked for new colours, -1 once anything may have
+    // coloured it since.
+    int staleQtPos_ = -1;
     std::uint8_t lastIndex_ = 0;
 
     // The text in code page 1251, one byte per Qt position, '\n' at the end of each block: what
