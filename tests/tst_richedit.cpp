@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 using platform::RichEdit;
 
@@ -21,7 +22,10 @@ QString colourMap(const RichEdit& edit) {
     QString out;
     for (int i = 0; i < edit.textLength(); ++i) {
         const QColor c = edit.colourAt(i);
-        out += !c.isValid() ? u'.' : c == QColor(255, 0, 0) ? u'r' : c == QColor(0, 0, 255) ? u'b' : u'?';
+        out += !c.isValid()             ? u'.'
+               : c == QColor(255, 0, 0) ? u'r'
+               : c == QColor(0, 0, 255) ? u'b'
+                                        : u'?';
     }
     return out;
 }
@@ -111,8 +115,10 @@ private slots:
         QTest::newRow("Latin Y never in Rus") << QStringLiteral("Y") << false << ".";
         QTest::newRow("Cyrillic у У о О in Rus") << QStringLiteral("уУоО") << false << "bbbb";
         QTest::newRow("Cyrillic в н т not in Rus") << QStringLiteral("внтВНТ") << false << "...bbb";
-        QTest::newRow("Cyrillic letters untouched in Eng") << QStringLiteral("АВС") << true << "...";
-        QTest::newRow("digits punctuation blanks") << QStringLiteral("1 2,.;!?-") << true << ".........";
+        QTest::newRow("Cyrillic letters untouched in Eng")
+            << QStringLiteral("АВС") << true << "...";
+        QTest::newRow("digits punctuation blanks")
+            << QStringLiteral("1 2,.;!?-") << true << ".........";
         QTest::newRow("line breaks visited") << QStringLiteral("a\nb\n\nc") << true << "r.......r";
         QTest::newRow("empty") << QString() << true << "";
     }
@@ -270,6 +276,65 @@ private slots:
         QCOMPARE(edit.selStart(), 1);
         QCOMPARE(edit.selLength(), 4);
         QCOMPARE(edit.selText(), std::string("b\r\nc"));
+    }
+
+    // The control answers text() and selText() from a code page copy it keeps beside the
+    // document: every kind of edit must leave the two saying the same.
+    void keptTextFollowsEveryEdit() {
+        RichEdit edit;
+        edit.show();
+        edit.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setText("first line\r\n\xD1\xE0\xF2 \x98\xA0\r\n\r\nlast");
+        const auto fromDocument = [&] {
+            QString raw;
+            for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next())
+                raw += (b == edit.document()->firstBlock() ? QString() : QStringLiteral("\r\n")) +
+                       b.text();
+            return cp(raw);
+        };
+        std::uint32_t seed = 7;
+        const auto next = [&](int below) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % std::uint32_t(below));
+        };
+        const QString pieces[] = {QStringLiteral("x"), QStringLiteral("Сат\nCat"),
+                                  QStringLiteral("\n"), QStringLiteral("\u00A0\u0098")};
+        for (int step = 0; step < 600; ++step) {
+            QTextCursor c = edit.textCursor();
+            const int size = edit.document()->characterCount() - 1;
+            c.setPosition(next(size + 1));
+            c.setPosition(next(size + 1), QTextCursor::KeepAnchor);
+            edit.setTextCursor(c);
+            switch (next(7)) {
+            case 0:
+                type(&edit, pieces[next(4)].left(1));
+                break;
+            case 1:
+                QTest::keyClick(&edit, Qt::Key_Backspace);
+                break;
+            case 2:
+                QTest::keyClick(&edit, Qt::Key_Delete);
+                break;
+            case 3:
+                QTest::keyClick(&edit, Qt::Key_Return);
+                break;
+            case 4:
+                edit.cutToClipboard();
+                break;
+            case 5:
+                QGuiApplication::clipboard()->setText(pieces[next(4)]);
+                edit.pasteFromClipboard();
+                break;
+            case 6:
+                edit.document()->undo();
+                break;
+            }
+            QCOMPARE(edit.text(), fromDocument());
+            QCOMPARE(int(edit.text().size()), edit.textLength());
+        }
+        edit.selectAllText();
+        QCOMPARE(edit.selText(), fromDocument());
     }
 
     void longTextIsWalkedWhole() {
