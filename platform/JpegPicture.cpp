@@ -22,23 +22,42 @@ JpegPicture::JpegPicture(QWidget* parent) : QLabel(parent) {
 
 void JpegPicture::setSource(const QString& path) {
     source_ = path;
+    decoded_ = false;
+    // A window built at start-up but shown later decodes its picture only when it is first needed.
+    if (isVisible())
+        fill();
+}
+
+void JpegPicture::decode() const {
+    if (decoded_)
+        return;
+    decoded_ = true;
     picture_ = QImage();
     error_.clear();
-    QFile file(path);
+    QFile file(source_);
     if (!file.open(QIODevice::ReadOnly)) {
         error_ = file.errorString();
     } else if (file.size() > kMaxFileSize) {
         error_ = QStringLiteral("Файл слишком велик");
     } else {
-        JpegResult decoded = decodeJpeg(file.readAll(), kMaxPixels);
-        if (decoded.ok())
-            picture_ = std::move(decoded.image);
+        JpegResult result = decodeJpeg(file.readAll(), kMaxPixels);
+        if (result.ok())
+            picture_ = std::move(result.image);
         else
-            error_ = decoded.error;
+            error_ = result.error;
     }
     if (!error_.isEmpty())
-        qWarning("Picture %s not shown: %s", qPrintable(path), qPrintable(error_));
-    fill();
+        qWarning("Picture %s not shown: %s", qPrintable(source_), qPrintable(error_));
+}
+
+const QImage& JpegPicture::picture() const {
+    decode();
+    return picture_;
+}
+
+const QString& JpegPicture::error() const {
+    decode();
+    return error_;
 }
 
 void JpegPicture::resizeEvent(QResizeEvent* e) {
@@ -47,6 +66,7 @@ void JpegPicture::resizeEvent(QResizeEvent* e) {
 }
 
 void JpegPicture::fill() {
+    decode();
     if (picture_.isNull() || size().isEmpty()) {
         clear();
         return;

@@ -24,19 +24,21 @@ public:
     void setSource(const QString& path);
 
     // The picture as decoded, at its own size; null when there is none.
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const;
     // Why there is no picture; empty when there is one.
-    const QString& error() const { return error_; }
+    const QString& error() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void fill();
+    void decode() const;
 
     QString source_;
-    QImage picture_;
-    QString error_;
+    mutable bool decoded_ = true;
+    mutable QImage picture_;
+    mutable QString error_;
 };
 
 } // namespace platform

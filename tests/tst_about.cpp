@@ -220,6 +220,9 @@ private slots:
     // The emblem, decoded from the copy embedded in the program, fills the control: the Latin
     // letter red on the left, the Cyrillic one blue on the right, neither cut off.
     void pictureFillsTheControl() {
+        // Decoded when the window first shows, not while the program starts.
+        fx->form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form2.get()));
         auto* image = part<platform::JpegPicture>("Image1");
         QCOMPARE(image->source(), QStringLiteral(":/glimt/about.jpg"));
         QVERIFY2(image->error().isEmpty(), qPrintable(image->error()));
