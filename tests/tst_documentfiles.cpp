@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "ScriptedShell.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
@@ -96,83 +97,9 @@ QString systemText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-// What a handler left behind, as a child process reports it.
-struct Outcome {
-    QStringList messages;
-    QString documentFileName;
-    bool modified = false;
-    QString failure; // set when the child could not run as asked
-};
-
-QByteArray serialize(const Outcome& o) {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << o.messages << o.documentFileName << o.modified << o.failure;
-    return bytes;
-}
-
-Outcome deserialize(const QByteArray& bytes) {
-    Outcome o;
-    QDataStream in(bytes);
-    in >> o.messages >> o.documentFileName >> o.modified >> o.failure;
-    return o;
-}
-
-// The limits a child process runs a handler under. Root reads and writes any file, so a refused
-// permission needs a child that has given up root.
-struct Limits {
-    bool unprivileged = false;
-    qint64 fileSizeLimit = -1;
-};
-
-Outcome inChild(const Limits& limits, const std::function<Outcome()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return Outcome{{}, {}, false, QStringLiteral("no pipe")};
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return Outcome{{}, {}, false, QStringLiteral("no fork")};
-    if (pid == 0) {
-        ::close(fds[0]);
-        Outcome result;
-        if (limits.unprivileged && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            result.failure = QStringLiteral("cannot drop root: ") + systemText(errno);
-        if (result.failure.isEmpty() && limits.fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                result.failure = QStringLiteral("cannot limit the file size");
-        }
-        if (result.failure.isEmpty())
-            result = body();
-        const QByteArray bytes = serialize(result);
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fds[1], bytes.constData() + done, bytes.size() - done);
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Outcome{{}, {}, false, QStringLiteral("the child ended with status %1").arg(status)};
-    return deserialize(bytes);
-}
+using child::inChild;
+using child::Limits;
+using child::Outcome;
 
 // A shell that cannot ask a question.
 class QuestionsFail : public ScriptedShell {

@@ -3,6 +3,7 @@
 // replacement, a file that changes size while it is read, and a document of 100 MiB. In each,
 // the user's files and text must stay exactly as they were, or take exactly the saved text.
 
+#include "ChildProcess.h"
 #include "WindowFixture.h"
 #include "core/LookAlikes.h"
 
@@ -66,62 +67,12 @@ char* toString(const Inode& i) {
 }
 
 // What a child process that gave up root saw: the boxes shown and the document's state.
-struct Seen {
-    QStringList messages;
-    QString documentFileName;
-    bool modified = false;
-    QString failure;
-};
+using Seen = child::Outcome;
 
 // Runs body in a child that has dropped to the unprivileged user 65534 (when it is root), so that
 // a permission is refused as it is for everyone else, root's own runs included.
 Seen asUnprivileged(const std::function<Seen()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return Seen{{}, {}, false, QStringLiteral("no pipe")};
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return Seen{{}, {}, false, QStringLiteral("no fork")};
-    if (pid == 0) {
-        ::close(fds[0]);
-        Seen seen;
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            seen.failure = QStringLiteral("cannot drop root: ") + fixture::systemText(errno);
-        else if (::geteuid() == 0)
-            seen.failure = QStringLiteral("still root");
-        else
-            seen = body();
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << seen.messages << seen.documentFileName << seen.modified << seen.failure;
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fds[1], bytes.constData() + done, bytes.size() - done);
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Seen{{}, {}, false, QStringLiteral("the child ended with status %1").arg(status)};
-    Seen seen;
-    QDataStream in(bytes);
-    in >> seen.messages >> seen.documentFileName >> seen.modified >> seen.failure;
-    return seen;
+    return child::inChild(child::Limits{true, -1}, body);
 }
 
 // One record of the file the writer keeps changing: fixed width, numbered, so that any text made
