@@ -4,6 +4,7 @@
 // blue for the Cyrillic one; line breaks never are. The first byte chooses the modes.
 //     ./highlight_fuzzer -max_total_time=600 corpus-work fuzz/corpus/highlight
 
+#include "LineBreaks.h"
 #include "QtOffscreen.h"
 #include "core/Highlighter.h"
 #include "platform/RichEdit.h"
@@ -39,21 +40,6 @@ std::vector<std::optional<Colour>> expectedColours(std::string_view text, bool e
             out[i] = Red;
         if (rus && inSet(kCyrillic, text[i]))
             out[i] = Blue;
-    }
-    return out;
-}
-
-// The text as the editor holds it: each line break of whatever kind is CR LF.
-std::string withCrLf(std::string_view bytes) {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            out += "\r\n";
-        } else {
-            out += bytes[i];
-        }
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // must come back as CR LF.
 //     ./roundtrip_fuzzer -max_total_time=600 corpus-work fuzz/corpus/roundtrip
 
+#include "LineBreaks.h"
 #include "QtOffscreen.h"
 #include "platform/RichEdit.h"
 
@@ -11,24 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace {
-
-std::string withCrLf(std::string_view bytes) {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            out += "\r\n";
-        } else {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     startOffscreenApplication(argc, argv);
