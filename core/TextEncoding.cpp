@@ -1,0 +1,233 @@
+#include "TextEncoding.h"
+
+#include <cstring>
+
+namespace glimt {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom("\xEF\xBB\xBF", 3);
+constexpr std::string_view kUtf16LeBom("\xFF\xFE", 2);
+constexpr std::string_view kUtf16BeBom("\xFE\xFF", 2);
+
+bool startsWith(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+char16_t unitAt(std::string_view bytes, std::size_t i, bool bigEndian) {
+    const auto lo = static_cast<unsigned char>(bytes[i + (bigEndian ? 1 : 0)]);
+    const auto hi = static_cast<unsigned char>(bytes[i + (bigEndian ? 0 : 1)]);
+    return char16_t(lo | (hi << 8));
+}
+
+bool isHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// Well-formed UTF-16: an even length and every surrogate in a pair.
+bool isValidUtf16(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const char16_t u = unitAt(bytes, i, bigEndian);
+        if (isHighSurrogate(u)) {
+            if (i + 2 >= bytes.size() || !isLowSurrogate(unitAt(bytes, i + 2, bigEndian)))
+                return false;
+            i += 2;
+        } else if (isLowSurrogate(u)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view bytes, bool* multiByte) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    bool multi = false;
+    while (p < end) {
+        // Runs of ASCII, the bulk of most texts, are passed eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        multi = true;
+        int extra;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            if (b == 0xE0)
+                lo = 0xA0; // overlong
+            if (b == 0xED)
+                hi = 0x9F; // surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            if (b == 0xF0)
+                lo = 0x90; // overlong
+            if (b == 0xF4)
+                hi = 0x8F; // past U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        if (p[1] < lo || p[1] > hi)
+            return false;
+        for (int k = 2; k <= extra; ++k)
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+        p += extra + 1;
+    }
+    if (multiByte)
+        *multiByte = multi;
+    return true;
+}
+
+TextFormat detectFormat(std::string_view bytes) {
+    if (startsWith(bytes, kUtf8Bom)) {
+        if (isValidUtf8(bytes.substr(kUtf8Bom.size())))
+            return {Encoding::Utf8, true};
+        return {};
+    }
+    if (startsWith(bytes, kUtf16LeBom))
+        return isValidUtf16(bytes.substr(2), false) ? TextFormat{Encoding::Utf16LE, true}
+                                                    : TextFormat{};
+    if (startsWith(bytes, kUtf16BeBom))
+        return isValidUtf16(bytes.substr(2), true) ? TextFormat{Encoding::Utf16BE, true}
+                                                   : TextFormat{};
+    bool multi = false;
+    if (isValidUtf8(bytes, &multi) && multi)
+        return {Encoding::Utf8, false};
+    return {};
+}
+
+std::string_view byteOrderMark(TextFormat format) {
+    if (!format.byteOrderMark)
+        return {};
+    switch (format.encoding) {
+    case Encoding::Utf8:
+        return kUtf8Bom;
+    case Encoding::Utf16LE:
+        return kUtf16LeBom;
+    case Encoding::Utf16BE:
+        return kUtf16BeBom;
+    case Encoding::Cp1251:
+        break;
+    }
+    return {};
+}
+
+std::u16string decodeUnicode(std::string_view bytes, TextFormat format) {
+    if (startsWith(bytes, byteOrderMark(format)))
+        bytes.remove_prefix(byteOrderMark(format).size());
+    std::u16string out;
+    if (format.encoding == Encoding::Utf16LE || format.encoding == Encoding::Utf16BE) {
+        const bool big = format.encoding == Encoding::Utf16BE;
+        out.resize(bytes.size() / 2);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = unitAt(bytes, 2 * i, big);
+        return out;
+    }
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        char32_t c;
+        if (b < 0x80) {
+            c = b;
+            p += 1;
+        } else if (b < 0xE0) {
+            c = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+        } else if (b < 0xF0) {
+            c = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            p += 3;
+        } else {
+            c = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
+                char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            p += 4;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += char16_t(0xD800 + (c >> 10));
+            out += char16_t(0xDC00 + (c & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+    }
+    return out;
+}
+
+std::string encodeUnicode(std::u16string_view text, TextFormat format) {
+    std::string out(byteOrderMark(format));
+    if (format.encoding == Encoding::Utf16LE || format.encoding == Encoding::Utf16BE) {
+        const bool big = format.encoding == Encoding::Utf16BE;
+        out.reserve(out.size() + 2 * text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char16_t u = text[i];
+            const bool paired =
+                isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
+            if ((isHighSurrogate(u) && !paired) || isLowSurrogate(u))
+                u = 0xFFFD;
+            const auto put = [&](char16_t v) {
+                out += char(big ? v >> 8 : v & 0xFF);
+                out += char(big ? v & 0xFF : v >> 8);
+            };
+            put(u);
+            if (paired)
+                put(text[++i]);
+        }
+        return out;
+    }
+    out.reserve(out.size() + text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            appendUtf8(out, 0x10000 + (char32_t(u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+} // namespace glimt
