@@ -5,6 +5,9 @@
 # itself, with a bound, so that a busy machine makes a test slower but not wrong.
 set -euo pipefail
 
+# shellcheck source=../../scripts/xvfb-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb-display.sh"
+
 E2E_PIDS=()
 E2E_DIR=$(mktemp -d /tmp/glimt-e2e.XXXXXX)
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -54,16 +57,8 @@ e2e_wm_running() {
 
 # SCREEN is WIDTHxHEIGHT, 1280x800 unless given.
 e2e_start() {
-    local screen=${1:-1280x800}
-    # The server picks a free display number itself and reports it once it takes connections:
-    # a number guessed from the lock files could be taken by another test starting at once.
-    local fifo="$E2E_DIR/displayfd"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$fifo" >"$E2E_DIR/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    local number
-    read -r -t "$E2E_PATIENCE" number <"$fifo" || e2e_fail "no X display could be started: $(cat "$E2E_DIR/xvfb.log")"
-    export DISPLAY=":$number"
+    xvfb_display_start "$E2E_DIR/xvfb.log" "${1:-1280x800}" || e2e_fail "no X display could be started"
+    E2E_PIDS+=("$XVFB_PID")
     openbox >"$E2E_DIR/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_until "the window manager did not start" e2e_wm_running
