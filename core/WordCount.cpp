@@ -34,8 +34,12 @@ TextStatistics textStatistics(std::string_view text) {
     return stats;
 }
 
-long long countWords(std::string_view text) { return textStatistics(text).words; }
+long long countWords(std::string_view text) {
+    return textStatistics(text).words;
+}
 
-long long countNonSpace(std::string_view text) { return textStatistics(text).nonSpace; }
+long long countNonSpace(std::string_view text) {
+    return textStatistics(text).nonSpace;
+}
 
 } // namespace glimt

@@ -17,7 +17,9 @@
 namespace {
 
 // The name of a document that has no file yet.
-QString untitled() { return QStringLiteral("Неизвестный"); }
+QString untitled() {
+    return QStringLiteral("Неизвестный");
+}
 
 bool userSaysYes(const QString& text, const QString& caption) {
     return platform::shell().messageBox(nullptr, text, caption, platform::MessageIcon::Question,
@@ -37,7 +39,9 @@ TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>(
 
 TForm1::~TForm1() = default;
 
-platform::RichEdit& TForm1::editor() const { return *ui->RichEdit1; }
+platform::RichEdit& TForm1::editor() const {
+    return *ui->RichEdit1;
+}
 
 void TForm1::FormCreate() {
     platform::guarded([&] {
@@ -70,7 +74,9 @@ void TForm1::Button1Click() {
     });
 }
 
-bool TForm1::sessionMayEnd() { return closeQueryAllows(); }
+bool TForm1::sessionMayEnd() {
+    return closeQueryAllows();
+}
 
 void TForm1::N8Click() {
     platform::guarded([&] {

@@ -11,7 +11,7 @@ packages=(
     xvfb xauth openbox xdotool imagemagick x11-utils
     desktop-file-utils appstream dpkg-dev file
     libbenchmark-dev
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format
 )
 
 missing=()
