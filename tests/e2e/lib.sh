@@ -2,6 +2,9 @@
 # and screenshots read back as pixels. Source it; call e2e_start, then e2e_glimt BINARY.
 set -euo pipefail
 
+# shellcheck source=../../scripts/xvfb-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb-display.sh"
+
 E2E_PIDS=()
 E2E_DIR=$(mktemp -d /tmp/glimt-e2e.XXXXXX)
 
@@ -31,23 +34,8 @@ e2e_fail() {
 }
 
 e2e_start() {
-    local n
-    for n in $(seq 100 199); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
-            E2E_PIDS+=($!)
-            export DISPLAY=":$n"
-            local _
-            for _ in $(seq 100); do
-                xdpyinfo >/dev/null 2>&1 && break
-                sleep 0.05
-            done
-            if xdpyinfo >/dev/null 2>&1; then
-                break
-            fi
-        fi
-    done
-    xdpyinfo >/dev/null 2>&1 || e2e_fail "no X display could be started"
+    xvfb_display_start "$E2E_DIR/xvfb.log" || e2e_fail "no X display could be started"
+    E2E_PIDS+=("$XVFB_PID")
     openbox >"$E2E_DIR/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     sleep 0.5
