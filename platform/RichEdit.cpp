@@ -108,7 +108,14 @@ int RichEdit::toQt(int pos, int* placed) const {
     const Line& line = lineAt(pos);
     // Off the middle of a line break (or past the end), the position goes back to the end of
     // the line's text.
-    const int offset = std::min(pos - line.pos, line.length);
+    int offset = std::min(pos - line.pos, line.length);
+    // Nor between the halves of a surrogate pair. The copy holds '?' for both halves, so only
+    // there is the document itself asked.
+    if (unicode_ && offset > 0 && offset < line.length &&
+        bytes_[std::size_t(line.qtPos + offset)] == '?' &&
+        doc_->characterAt(line.qtPos + offset).isLowSurrogate() &&
+        doc_->characterAt(line.qtPos + offset - 1).isHighSurrogate())
+        --offset;
     if (placed)
         *placed = line.pos + offset;
     return line.qtPos + offset;
@@ -142,7 +149,7 @@ std::string RichEdit::text() const {
     return out;
 }
 
-QString RichEdit::admissible(QStringView text) {
+QString RichEdit::admissible(QStringView text, bool unicode) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -155,7 +162,14 @@ QString RichEdit::admissible(QStringView text) {
             out += u'\n';
         } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
-            out += u'?';
+            if (unicode) {
+                out += c;
+                out += text[i];
+            } else {
+                out += u'?';
+            }
+        } else if (unicode) {
+            out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
         } else {
             out += glimt::cp1251::representable(unit(c)) ? c : QChar(u'?');
         }
@@ -195,6 +209,41 @@ void RichEdit::setText(std::string_view bytes) {
         }
     }
     *b = '\n';
+    unicode_ = false;
+    loaded();
+}
+
+void RichEdit::setUnicodeText(QString text) {
+    flush();
+    // Line breaks of every kind become the one Qt splits blocks at, in place.
+    QChar* out = text.data();
+    const QChar* in = out;
+    const QChar* const end = in + text.size();
+    for (; in < end; ++in) {
+        if (*in == u'\r') {
+            if (in + 1 < end && in[1] == u'\n')
+                ++in;
+            *out++ = u'\n';
+        } else {
+            *out++ = *in;
+        }
+    }
+    text.truncate(out - text.constData());
+    loading_ = true;
+    setPlainText(text);
+    loading_ = false;
+    bytes_.resize(std::size_t(text.size()) + 1);
+    char* b = bytes_.data();
+    for (const QChar c : std::as_const(text)) {
+        const int byte = glimt::cp1251::fromUnicode(unit(c));
+        *b++ = byte < 0 ? '?' : char(byte);
+    }
+    *b = '\n';
+    unicode_ = true;
+    loaded();
+}
+
+void RichEdit::loaded() {
     if (bytes_.size() != std::size_t(doc_->characterCount())) {
         bytes_.assign(std::size_t(doc_->characterCount()), '\n');
         readBytes(0, doc_->characterCount());
@@ -202,6 +251,27 @@ void RichEdit::setText(std::string_view bytes) {
     colours_.assign(std::size_t(doc_->characterCount()), 0);
     anchor_ = active_ = 0;
     widgetMoved_ = true;
+}
+
+std::u16string RichEdit::unicodeText(glimt::LineBreak lineBreak) const {
+    // Qt's raw text has U+2029 between blocks and nothing else of its own in a plain document.
+    const QString raw = doc_->toRawText();
+    const std::u16string_view rest(reinterpret_cast<const char16_t*>(raw.utf16()),
+                                   std::size_t(raw.size()));
+    const std::u16string_view lineEnd = glimt::lineBreakUnits(lineBreak);
+    std::u16string out;
+    out.reserve(rest.size() + (lineEnd.size() - 1) * std::size_t(doc_->blockCount() - 1));
+    for (std::size_t from = 0;;) {
+        const std::size_t at = rest.find(char16_t(QChar::ParagraphSeparator), from);
+        if (at == std::u16string_view::npos) {
+            out.append(rest.substr(from));
+            break;
+        }
+        out.append(rest.substr(from, at - from));
+        out.append(lineEnd);
+        from = at + 1;
+    }
+    return out;
 }
 
 QColor RichEdit::colourAt(int pos) const {
@@ -415,7 +485,7 @@ void RichEdit::pasteFromClipboard() {
     takeWidgetSelection();
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty())
-        replaceSelection(admissible(text));
+        replaceSelection(admissible(text, unicode_));
 }
 
 void RichEdit::replaceSelection(const QString& text) {
@@ -439,7 +509,7 @@ bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
 
 void RichEdit::insertFromMimeData(const QMimeData* source) {
     if (source->hasText())
-        insertPlainText(admissible(source->text()));
+        insertPlainText(admissible(source->text(), unicode_));
 }
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
@@ -466,7 +536,7 @@ bool RichEdit::viewportEvent(QEvent* e) {
 void RichEdit::keyPressEvent(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const QString text = e->text();
-    const QString allowed = enter ? text : admissible(text);
+    const QString allowed = enter ? text : admissible(text, unicode_);
     if ((enter && (e->modifiers() & Qt::ShiftModifier)) || allowed != text) {
         // Shift+Enter would insert a line separator the code page cannot hold: it starts a new
         // line like Enter does.
@@ -481,7 +551,7 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
-    const QString allowed = admissible(e->commitString());
+    const QString allowed = admissible(e->commitString(), unicode_);
     if (allowed != e->commitString()) {
         QInputMethodEvent copy(e->preeditString(), e->attributes());
         copy.setCommitString(allowed, e->replacementStart(), e->replacementLength());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Editor.h"
+#include "core/TextEncoding.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -13,8 +14,18 @@
 
 namespace platform {
 
-// The document editor. It holds only characters of code page 1251 and speaks to its callers in
-// positions that count each line break as the two characters CR LF, whatever Qt counts inside.
+// The document editor. It speaks to its callers in positions that count each line break as the
+// two characters CR LF, whatever Qt counts inside.
+//
+// A document read from code page 1251 holds only characters of that code page: whatever else is
+// typed, pasted or dropped into it becomes '?'. A document read from UTF-8 or UTF-16 (the
+// Unicode mode) keeps every character. Either way, text() and selText() give the text in code
+// page 1251, a character the code page cannot hold as '?', so the walk never matches one.
+//
+// A character outside the Basic Multilingual Plane counts as two positions, its two UTF-16 code
+// units, and nothing is ever placed between them: like a position between the CR and the LF of a
+// line break, a position between the two halves is placed before the character. A selection
+// therefore holds either the whole character or none of it, and so does every colour.
 //
 // Positions that fall between the CR and the LF of a line break are placed before the CR, at the
 // end of the line's text; positions past the end are placed at the end.
@@ -54,8 +65,14 @@ public:
         return length_;
     }
     // Replaces the whole content by code page 1251 text; CR LF, a lone CR and a lone LF each
-    // make one line break. Colours go with the old text.
+    // make one line break. Colours go with the old text. The document is in code page 1251.
     void setText(std::string_view bytes);
+    // Likewise with Unicode text, and the document keeps every character from now on. The text
+    // must not hold U+2029, U+FDD0 or U+FDD1, which Qt's document takes for its own marks.
+    void setUnicodeText(QString text);
+    bool isUnicode() const { return unicode_; }
+    // The whole text as the document holds it, each line break of the given kind.
+    std::u16string unicodeText(glimt::LineBreak lineBreak) const;
     // The colour of the character at pos; invalid for the automatic colour or a line break.
     QColor colourAt(int pos) const;
 
@@ -73,9 +90,10 @@ public:
     // Hands the kept selection and colours to the widget now rather than at the next event.
     void flush();
 
-    // Text as it may enter the document: line breaks of any kind become '\n' and characters the
-    // code page cannot hold become '?'.
-    static QString admissible(QStringView text);
+    // Text as it may enter the document: line breaks of any kind become '\n'. In code page 1251
+    // characters the code page cannot hold become '?'; in Unicode every character stays, but a
+    // lone half of a surrogate pair, which no file can hold, becomes U+FFFD.
+    static QString admissible(QStringView text, bool unicode = false);
 
 protected:
     bool event(QEvent* e) override;
@@ -133,6 +151,7 @@ private:
 
     void onContentsChange(int position, int removed, int added);
     void readBytes(int from, int to);
+    void loaded();
     void applyColours(const QTextBlock& block);
     std::uint8_t paletteIndex(glimt::Colour colour);
     std::uint8_t paletteIndexOf(glimt::Colour colour);
@@ -164,6 +183,7 @@ private:
     // text() and selText() give, without converting the document's UTF-16 each time.
     std::string bytes_;
     bool loading_ = false;
+    bool unicode_ = false;
     std::vector<std::uint8_t> colours_; // palette index per Qt position; 0 is automatic
     std::vector<QColor> palette_;
     std::vector<QTextCharFormat> formats_;
