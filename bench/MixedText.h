@@ -8,11 +8,13 @@ namespace bench {
 // Mixed Russian and English prose in code page 1251, in lines of about 70 characters, the kind
 // of text a reviewer checks: the same size always gives the same text.
 inline std::string mixedText(std::size_t size) {
+    // clang-format off
     static const char* const words[] = {
         "\xEF\xF0\xE8\xE2\xE5\xF2", "\xEC\xE8\xF0", "Cat", "\xD1\xE0\xF2", "text",
         "\xF2\xE5\xEA\xF1\xF2", "Moscow", "\xCC\xEE\xF1\xEA\xE2\xE0", "hello", "\xEA\xEE\xF2",
         "editor", "\xF0\xE5\xE4\xE0\xEA\xF2\xEE\xF0", "pace", "\xE1\xF3\xEA\xE2\xE0", "the",
         "\xE8", "and", "\xED\xE0", "review,", "\xF1\xEB\xEE\xE2\xEE."};
+    // clang-format on
     std::string out;
     out.reserve(size);
     std::size_t line = 0;

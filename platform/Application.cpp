@@ -18,8 +18,12 @@ void setApplicationTitle(const QString& value) {
     QCoreApplication::setApplicationName(value);
 }
 
-QString applicationTitle() { return title(); }
+QString applicationTitle() {
+    return title();
+}
 
-QString homePage() { return QStringLiteral(GLIMT_HOMEPAGE); }
+QString homePage() {
+    return QStringLiteral(GLIMT_HOMEPAGE);
+}
 
 } // namespace platform

@@ -116,6 +116,8 @@ FileDialogResult DesktopShell::fileDialog(QWidget* owner, const FileDialogReques
     return result;
 }
 
-bool DesktopShell::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+bool DesktopShell::openUrl(const QString& url) {
+    return QDesktopServices::openUrl(QUrl(url));
+}
 
 } // namespace platform

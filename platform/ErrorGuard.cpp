@@ -5,7 +5,8 @@
 
 namespace platform {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+Error::Error(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
 
 QString errorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))

@@ -14,12 +14,16 @@ Shell*& current() {
 
 } // namespace
 
-Shell& shell() { return *current(); }
+Shell& shell() {
+    return *current();
+}
 
 ShellOverride::ShellOverride(Shell& replacement) : previous_(current()) {
     current() = &replacement;
 }
 
-ShellOverride::~ShellOverride() { current() = previous_; }
+ShellOverride::~ShellOverride() {
+    current() = previous_;
+}
 
 } // namespace platform

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds Glimt and runs every test: once in the normal build, once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then each libFuzzer target for a short fixed number of inputs.
+# Checks the sources' layout (clang-format), builds Glimt and runs every test: once in the normal
+# build, once more under AddressSanitizer and UndefinedBehaviorSanitizer, then each libFuzzer
+# target for a short fixed number of inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
+bash scripts/format-check.sh
 bash scripts/build.sh release
 (cd build && ctest --output-on-failure -j "$(nproc)")
 

@@ -31,9 +31,11 @@ public:
     }
 
     // Each scripted dialog gets the request and says what the user did.
-    using DialogScript = std::function<platform::FileDialogResult(const platform::FileDialogRequest&)>;
+    using DialogScript =
+        std::function<platform::FileDialogResult(const platform::FileDialogRequest&)>;
 
-    platform::FileDialogResult fileDialog(QWidget*, const platform::FileDialogRequest& request) override {
+    platform::FileDialogResult fileDialog(QWidget*,
+                                          const platform::FileDialogRequest& request) override {
         requests.append(request);
         if (dialogs.empty())
             return platform::FileDialogResult{};

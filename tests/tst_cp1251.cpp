@@ -37,19 +37,21 @@ private slots:
     void outsideCharactersBecomeQuestionMarks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("cyrillic and latin") << QStringLiteral("Cat Сат") << QByteArray("Cat \xD1\xE0\xF2");
+        QTest::newRow("cyrillic and latin")
+            << QStringLiteral("Cat Сат") << QByteArray("Cat \xD1\xE0\xF2");
         QTest::newRow("greek alpha") << QStringLiteral("a\u03B1b") << QByteArray("a?b");
         QTest::newRow("cjk") << QStringLiteral("\u4E2D") << QByteArray("?");
-        QTest::newRow("euro and numero") << QStringLiteral("\u20AC\u2116") << QByteArray("\x88\xB9");
-        QTest::newRow("latin-1 not in the code page") << QStringLiteral("\u00E9") << QByteArray("?");
+        QTest::newRow("euro and numero")
+            << QStringLiteral("\u20AC\u2116") << QByteArray("\x88\xB9");
+        QTest::newRow("latin-1 not in the code page")
+            << QStringLiteral("\u00E9") << QByteArray("?");
     }
 
     void outsideCharactersBecomeQuestionMarks() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        const std::string encoded =
-            cp1251::encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                               std::size_t(text.size())));
+        const std::string encoded = cp1251::encode(std::u16string_view(
+            reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
         QCOMPARE(QByteArray::fromStdString(encoded), bytes);
     }
 
