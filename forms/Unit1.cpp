@@ -2,12 +2,12 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
-#include "core/Highlighter.h"
 #include "platform/Application.h"
 #include "platform/Components.h"
 #include "platform/DocumentFile.h"
 #include "platform/DocumentText.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LongWork.h"
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
 #include "ui_Unit1.h"
@@ -72,8 +72,10 @@ void TForm1::FormResize() {
 
 void TForm1::Button1Click() {
     platform::guarded([&] {
-        glimt::highlightPass(*ui->RichEdit1, ui->RadioButton1->isChecked(),
-                             ui->RadioButton2->isChecked());
+        platform::LongWork work(QStringLiteral("Выделение символов ..."),
+                                platform::LongWork::Stop::OnCancel);
+        ui->RichEdit1->highlightPass(ui->RadioButton1->isChecked(), ui->RadioButton2->isChecked(),
+                                     [&](double done) { return work.step(done); });
     });
 }
 
@@ -93,9 +95,16 @@ void TForm1::N8Click() {
         const QString path = ui->OpenDialog1->fileName();
         // The name follows only a file that was read: a later save must not write this text
         // over a file that failed to open.
+        platform::LongWork work(QStringLiteral("Открытие файла ..."),
+                                platform::LongWork::Stop::OnCancel);
         const QByteArray bytes = platform::readDocumentFile(path);
-        DocumentFileFormat = platform::loadDocument(
-            edit, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        // Cancelled, the document stays as it was, its name and flag too.
+        const auto format = platform::loadDocument(
+            edit, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+            [&](double done) { return work.step(done); });
+        if (!format)
+            return;
+        DocumentFileFormat = *format;
         edit.setModified(false);
         DocumentFileName = path;
     });

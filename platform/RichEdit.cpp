@@ -1,5 +1,6 @@
 #include "RichEdit.h"
 
+#include "DocumentBuilder.h"
 #include "InputFilter.h"
 #include "core/Cp1251.h"
 
@@ -14,7 +15,7 @@
 
 namespace platform {
 
-RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent), doc_(document()), index_(doc_) {
+RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent), doc_(document()), index_(mirror_) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -41,30 +42,26 @@ QString RichEdit::admissible(QStringView text) {
 }
 
 void RichEdit::setText(std::string_view bytes) {
+    setText(bytes, {});
+}
+
+bool RichEdit::setText(std::string_view bytes, const Progress& progress) {
     flush();
-    QString content(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* out = content.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            *out++ = u'\n';
-        } else {
-            *out++ = QChar(glimt::cp1251::toUnicode(byte));
-        }
-    }
-    content.truncate(out - content.constData());
+    PreparedText prepared = prepareCodePage(bytes);
+    if (!adopt(prepared.content, progress))
+        return false;
     // The bytes are at hand: the mirror is made from them, not read back from the document.
-    loading_ = true;
-    setPlainText(content);
-    loading_ = false;
-    mirror_.load(bytes);
+    mirror_.adopt(std::move(prepared.mirror), std::move(prepared.soft), true);
     unicode_ = false;
     loaded();
+    return true;
 }
 
 void RichEdit::setUnicodeText(QString text) {
+    setUnicodeText(std::move(text), {});
+}
+
+bool RichEdit::setUnicodeText(QString text, const Progress& progress) {
     flush();
     // Line breaks of every kind become the one Qt splits blocks at, in place.
     QChar* out = text.data();
@@ -80,15 +77,34 @@ void RichEdit::setUnicodeText(QString text) {
         }
     }
     text.truncate(out - text.constData());
-    loading_ = true;
-    setPlainText(text);
-    loading_ = false;
-    mirror_.load(QStringView(text));
+    PreparedText prepared = prepareUnicode(text);
+    text = QString();
+    if (!adopt(prepared.content, progress))
+        return false;
+    mirror_.load(prepared.content, std::move(prepared.soft));
     unicode_ = true;
     loaded();
+    return true;
+}
+
+bool RichEdit::adopt(QStringView content, const Progress& progress) {
+    std::unique_ptr<QTextDocument> built = buildDocument(content, *doc_, progress);
+    if (!built)
+        return false;
+    // The first document belongs to Qt's control, which lets it go itself; the others are ours.
+    QTextDocument* const ours = doc_->parent() == this ? doc_ : nullptr;
+    disconnect(doc_, &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
+    doc_ = built.release();
+    doc_->setParent(this);
+    setDocument(doc_);
+    connect(doc_, &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
+    verticalScrollBar()->setValue(0);
+    delete ours;
+    return true;
 }
 
 void RichEdit::loaded() {
+    index_.invalidate();
     if (mirror_.size() != std::size_t(doc_->characterCount()))
         mirror_.rebuild(*doc_);
     overlay_.reset(std::size_t(doc_->characterCount()));
@@ -110,7 +126,8 @@ std::u16string RichEdit::unicodeText(glimt::LineBreak lineBreak) const {
             break;
         }
         out.append(rest.substr(from, at - from));
-        out.append(lineEnd);
+        if (!mirror_.isSoft(int(at)))
+            out.append(lineEnd);
         from = at + 1;
     }
     return out;
@@ -201,6 +218,8 @@ std::string RichEdit::selText() const {
         for (; offset < line.length && pos < to; ++offset, ++pos) {
             out += mirror_.at(line.qtPos + offset);
         }
+        if (line.breakWidth == 0)
+            continue; // a soft break: the text goes on in the next piece
         if (pos < to && offset == line.length) {
             out += '\r';
             ++pos;
@@ -220,7 +239,7 @@ void RichEdit::setSelColor(glimt::Colour colour) {
     const int to = toQt(selection_.end());
     if (from == to)
         return;
-    overlay_.colour(*doc_, index_.current(), from, to, colour);
+    overlay_.colour(*doc_, from, to, colour);
     repaintPending_ = true;
     scheduleFlush();
 }
@@ -323,11 +342,10 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 // ---- the parts follow the document ---------------------------------------------------------
 
 void RichEdit::onContentsChange(int position, int removed, int added) {
-    index_.invalidate();
+    index_.invalidate(position);
     selection_.widgetMoved();
     overlay_.follow(*doc_, position, removed, added);
-    if (!loading_)
-        mirror_.follow(*doc_, position, removed, added);
+    mirror_.follow(*doc_, position, removed, added);
 }
 
 void RichEdit::paintEvent(QPaintEvent* e) {
