@@ -7,6 +7,7 @@
 using namespace glimt;
 
 Q_DECLARE_METATYPE(glimt::Encoding)
+Q_DECLARE_METATYPE(glimt::LineBreak)
 
 namespace {
 
@@ -124,6 +125,25 @@ private slots:
         QVERIFY(f.encoding != Encoding::Cp1251);
         const std::u16string text = decodeUnicode(bytesOf(bytes), f);
         QCOMPARE(QByteArray::fromStdString(encodeUnicode(text, f)), bytes);
+    }
+
+    void firstLineBreak_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<LineBreak>("kind");
+        QTest::newRow("none") << QStringLiteral("ab") << LineBreak::CrLf;
+        QTest::newRow("lf") << QStringLiteral("a\nb\r\n") << LineBreak::Lf;
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb\n") << LineBreak::CrLf;
+        QTest::newRow("cr") << QStringLiteral("a\rb\r\n") << LineBreak::Cr;
+        QTest::newRow("cr at the end") << QStringLiteral("ab\r") << LineBreak::Cr;
+        QTest::newRow("cr cr lf") << QStringLiteral("\r\r\n") << LineBreak::Cr;
+    }
+
+    void firstLineBreak() {
+        QFETCH(QString, text);
+        QFETCH(LineBreak, kind);
+        QCOMPARE(glimt::firstLineBreak(std::u16string_view(
+                     reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()))),
+                 kind);
     }
 
     void loneSurrogatesAreWrittenAsReplacement() {
