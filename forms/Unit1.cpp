@@ -9,6 +9,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
+#include "platform/TextAdapters.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ void TForm1::N8Click() {
         // The name follows only a file that was read: a later save must not write this text
         // over a file that failed to open.
         const QByteArray bytes = platform::readDocumentFile(path);
-        edit.setText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        edit.setText(platform::bytesView(bytes));
         edit.setModified(false);
         DocumentFileName = path;
     });
