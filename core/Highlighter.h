@@ -6,6 +6,8 @@
 
 namespace glimt {
 
+enum class Mode { Eng, Rus };
+
 // Walks the whole document one character at a time through the editor's selection and colours
 // each character found in the set. It never removes a colour and leaves the selection on the
 // last character visited.

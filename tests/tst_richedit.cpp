@@ -201,6 +201,43 @@ private slots:
         QCOMPARE(edit.text(), platform::toCodePage(QStringLiteral("a?б?\r\nж\r\n")));
     }
 
+    // In a Unicode document the walk sees the code page's letters as ever and '?' for the rest; a
+    // character beyond the Basic Multilingual Plane is two positions that nothing comes between.
+    void walkOverAUnicodeDocument() {
+        RichEdit edit;
+        // C a t _ 😀 😀 a CR LF С а т _ 中 α 😀 😀
+        edit.setUnicodeText(QStringLiteral("Cat 😀a\r\nСат 中α😀"));
+        QCOMPARE(edit.textLength(), 17);
+        QCOMPARE(edit.text(), std::string("Cat ??a\r\n\xD1\xE0\xF2 ????"));
+        edit.setSelStart(5);
+        QCOMPARE(edit.selStart(), 4);
+        edit.setSelStart(6);
+        edit.setSelLength(-1);
+        QCOMPARE(edit.selStart(), 4);
+        QCOMPARE(edit.selLength(), 2);
+        edit.setSelStart(4);
+        edit.setSelLength(1);
+        QCOMPARE(edit.selLength(), 0);
+        edit.setSelStart(16);
+        QCOMPARE(edit.selStart(), 15);
+
+        glimt::highlightPass(edit, true, false);
+        QCOMPARE(colourMap(edit), QStringLiteral("rr....r.........."));
+        glimt::highlightPass(edit, false, true);
+        QCOMPARE(colourMap(edit), QStringLiteral("rr....r..bb......"));
+        // A colour asked for half of the character takes none of it; the whole takes it all.
+        edit.setSelStart(5);
+        edit.setSelLength(1);
+        edit.setSelColor(glimt::Red);
+        edit.setSelStart(15);
+        edit.setSelLength(2);
+        edit.setSelColor(glimt::Blue);
+        QCOMPARE(colourMap(edit), QStringLiteral("rr....r..bb....bb"));
+        QCOMPARE(edit.selText(), std::string("??"));
+        QCOMPARE(QString::fromStdU16String(edit.unicodeText(glimt::LineBreak::Lf)),
+                 QStringLiteral("Cat 😀a\nСат 中α😀"));
+    }
+
     void shiftEnterStartsANewLine() {
         RichEdit edit;
         edit.show();

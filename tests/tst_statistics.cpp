@@ -48,7 +48,13 @@ class TestStatistics : public QObject {
         return found;
     }
 
-    void setDocument(const QString& text) { Form1->editor().setText(platform::toCodePage(text)); }
+    void setDocument(const QString& text, bool unicode = false) {
+        if (unicode) {
+            Form1->editor().setUnicodeText(text);
+            return;
+        }
+        Form1->editor().setText(platform::toCodePage(text));
+    }
 
     // Shows the window modally through "Статистика", looks at it once it is up, and always
     // closes it again with the given closing so that a failed look cannot leave the test
@@ -149,13 +155,21 @@ private slots:
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("nonSpace");
+        QTest::addColumn<bool>("unicode");
         // clang-format off
-        QTest::newRow("empty") << "" << "0" << "0";
-        QTest::newRow("three blanks") << "   " << "0" << "0";
-        QTest::newRow("two words joined by a comma and a blank") << "abc, def" << "2" << "7";
+        QTest::newRow("empty") << "" << "0" << "0" << false;
+        QTest::newRow("three blanks") << "   " << "0" << "0" << false;
+        QTest::newRow("two words joined by a comma and a blank") << "abc, def" << "2" << "7" << false;
         // The editor hands its line breaks over as CR LF: neither counts as a character.
-        QTest::newRow("two lines of two letters") << "ab\ncd" << "2" << "4";
-        QTest::newRow("mixed alphabets") << "Привет, world! Ёж-ёж don't\nстрока 2" << "7" << "30";
+        QTest::newRow("two lines of two letters") << "ab\ncd" << "2" << "4" << false;
+        QTest::newRow("mixed alphabets") << "Привет, world! Ёж-ёж don't\nстрока 2" << "7" << "30" << false;
+        // A Unicode document counts by the same rule, and what the code page cannot hold belongs
+        // to a word; a character beyond the Basic Multilingual Plane counts once.
+        QTest::newRow("unicode empty") << "" << "0" << "0" << true;
+        QTest::newRow("unicode mixed alphabets") << "Привет, world! Ёж-ёж don't\r\nстрока 2" << "7" << "30" << true;
+        QTest::newRow("unicode outside the code page") << "中文?αβ 😀!x\u00A0y" << "4" << "9" << true;
+        // The same text in a code page document holds "?" for them, a separator.
+        QTest::newRow("code page outside the code page") << "中文?αβ 😀!x\u00A0y" << "1" << "10" << false;
         // clang-format on
     }
 
@@ -163,7 +177,8 @@ private slots:
         QFETCH(QString, document);
         QFETCH(QString, words);
         QFETCH(QString, nonSpace);
-        setDocument(document);
+        QFETCH(bool, unicode);
+        setDocument(document, unicode);
         const Seen seen = showThroughTheMenu([this] { clickClose(); });
         QVERIFY(seen.ran);
         QVERIFY(seen.modal);
