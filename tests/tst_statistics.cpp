@@ -1,5 +1,4 @@
 #include "WindowFixture.h"
-#include "core/Cp1251.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "platform/Application.h"
@@ -56,9 +55,7 @@ class TestStatistics : public QObject {
             Form1->editor().setUnicodeText(text);
             return;
         }
-        Form1->editor().setText(glimt::cp1251::encode(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                static_cast<std::size_t>(text.size()))));
+        Form1->editor().setText(platform::toCodePage(text));
     }
 
     // Shows the window modally through "Статистика", looks at it once it is up, and always
