@@ -123,14 +123,18 @@ private slots:
 
     void aSaveThroughALinkIntoALockedFolder() {
         QFETCH(qint64, fileSizeLimit);
-        QVERIFY(QDir(w->dir.path()).mkdir("locked"));
+        // The link lies in a folder that takes new files, its target in one that does not.
+        QDir root(w->dir.path());
+        QVERIFY(root.mkdir("locked"));
+        QVERIFY(root.mkdir("open"));
+        QVERIFY(::chmod(nameOf(at("open")).constData(), 0777) == 0);
         const QString doc = at("locked/doc.txt");
+        const QString link = at("open/link.txt");
         QVERIFY(put(doc, "old text\r\n"));
         QVERIFY(::chmod(nameOf(doc).constData(), 0666) == 0);
         QVERIFY(::chmod(nameOf(at("locked")).constData(), 0555) == 0);
-        QVERIFY(QFile::link("locked/doc.txt", at("link.txt")));
-        const QStringList before = entries(w->dir.path());
-        w->open(at("link.txt"));
+        QVERIFY(QFile::link("../locked/doc.txt", link));
+        w->open(link);
         const QByteArray text(1000, 'x');
         typeText(text);
         const Seen o = child::inChild(child::Limits{true, fileSizeLimit}, [&] {
@@ -139,13 +143,12 @@ private slots:
         });
         QCOMPARE(o.failure, QString());
         const bool saved = fileSizeLimit < 0;
-        QCOMPARE(o.messages,
-                 saved ? QStringList() : QStringList{cannotCreate(at("link.txt"), EFBIG)});
+        QCOMPARE(o.messages, saved ? QStringList() : QStringList{cannotCreate(link, EFBIG)});
         QCOMPARE(o.modified, !saved);
         QCOMPARE(bytesOf(doc), saved ? text : QByteArray("old text\r\n"));
-        QVERIFY(QFileInfo(at("link.txt")).isSymLink());
-        QCOMPARE(QFileInfo(at("link.txt")).symLinkTarget(), doc);
-        QCOMPARE(entries(w->dir.path()), before);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), doc);
+        QCOMPARE(entries(at("open")), QStringList{"link.txt"});
         QCOMPARE(entries(at("locked")), QStringList{"doc.txt"});
         QCOMPARE(w->recoveryCopies(), QStringList());
     }
