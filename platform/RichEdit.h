@@ -1,35 +1,24 @@
 #pragma once
 
+#include "CodePageMirror.h"
+#include "ColourOverlay.h"
+#include "PendingSelection.h"
+#include "PositionIndex.h"
 #include "core/Editor.h"
 
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCharFormat>
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
 // The document editor. It holds only characters of code page 1251 and speaks to its callers in
 // positions that count each line break as the two characters CR LF, whatever Qt counts inside.
 //
-// Positions that fall between the CR and the LF of a line break are placed before the CR, at the
-// end of the line's text; positions past the end are placed at the end.
-//
-// The selection the callers set is kept here and handed to the widget once control returns to
-// the event loop, and so is the scrolling that follows it: a walk over every character then
-// costs no widget work per character, while what the user sees afterwards is the same.
-//
-// The text is also kept in code page 1251 beside the document, so that what the walk asks for one
-// character at a time, and the whole text that a save or the statistics asks for, costs no
-// conversion.
-//
-// Text colours are kept as one byte per character beside the document and handed to the text
-// layout only for the blocks being painted; they are never part of the document, so they never
-// mark it modified and never reach a file.
+// It composes the parts that each keep one concern beside Qt's document: the position index
+// (CR LF positions onto Qt's), the code page mirror of the text, the colour overlay and the
+// selection its callers set, handed to the widget when control returns to the event loop.
 class RichEdit : public QPlainTextEdit, public glimt::Editor {
     Q_OBJECT
     // The name of the window's menu that opens on a right click.
@@ -48,11 +37,7 @@ public:
 
     int selLength() const;
     // The length of text(), without building it.
-    int textLength() const {
-        if (length_ < 0)
-            countLength();
-        return length_;
-    }
+    int textLength() const { return index_.length(); }
     // Replaces the whole content by code page 1251 text; CR LF, a lone CR and a lone LF each
     // make one line break. Colours go with the old text.
     void setText(std::string_view bytes);
@@ -91,34 +76,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    // One block of the document with its first position in both counts.
-    struct Line {
-        QTextBlock block;
-        int pos = 0;    // in CR LF positions
-        int qtPos = 0;  // in Qt's positions
-        int length = 0; // characters, without the line break
-        bool last = true;
-    };
-    Line makeLine(const QTextBlock& block, int pos, int qtPos) const;
-
-    // The walk asks for the same line, and for the same state of the selection, several times
-    // per character: the answers that need nothing new are inline.
-    static bool contains(const Line& line, int pos) {
-        return pos >= line.pos && (pos < line.pos + line.length + 2 || line.last);
-    }
-    const Line& lineAt(int pos) const {
-        if (!lineValid_ || !contains(line_, pos))
-            seekLine(pos);
-        return line_;
-    }
-    void seekLine(int pos) const;
-    void countLength() const;
-    // Qt's position for pos, and pos itself placed where the control can hold it.
-    int toQt(int pos, int* placed = nullptr) const;
-    int fromQt(int qtPos) const;
-
     void takeWidgetSelection() const {
-        if (widgetMoved_ && !selectionPending_)
+        if (selection_.widgetNewer())
             readWidgetSelection();
     }
     void readWidgetSelection() const;
@@ -130,43 +89,18 @@ private:
     bool selectionShown() const;
     void replaceSelection(const QString& text);
     QString selectedQtText(int from, int to) const;
-
     void onContentsChange(int position, int removed, int added);
-    void readBytes(int from, int to);
-    void applyColours(const QTextBlock& block);
-    std::uint8_t paletteIndex(glimt::Colour colour);
-    std::uint8_t paletteIndexOf(glimt::Colour colour);
 
-    mutable int length_ = -1;
-    mutable Line line_;
-    mutable bool lineValid_ = false;
-
-    // The selection in CR LF positions; the widget's own cursor wins when it moved by itself.
-    mutable int anchor_ = 0;
-    mutable int active_ = 0;
-    mutable bool widgetMoved_ = false;
-    bool selectionPending_ = false;
-    bool scrollPending_ = false;
-    bool repaintPending_ = false;
-    bool flushQueued_ = false;
-    bool syncing_ = false;
-    bool popupOpen_ = false;
-
-    // Asked for once per character by the walk: kept rather than fetched through the widget.
     QTextDocument* doc_ = nullptr;
-    glimt::Colour lastColour_{};
-    // The first Qt position of the block last marked for new colours, -1 once anything may have
-    // coloured it since.
-    int staleQtPos_ = -1;
-    std::uint8_t lastIndex_ = 0;
+    PositionIndex index_;
+    CodePageMirror mirror_;
+    ColourOverlay overlay_;
+    mutable PendingSelection selection_;
 
-    // The text in code page 1251, one byte per Qt position, '\n' at the end of each block: what
-    // text() and selText() give, without converting the document's UTF-16 each time.
-    std::string bytes_;
+    bool flushQueued_ = false;
+    bool repaintPending_ = false;
+    bool popupOpen_ = false;
     bool loading_ = false;
-    std::vector<std::uint8_t> colours_; // palette index per Qt position; 0 is automatic
-    std::vector<QColor> palette_;
-    std::vector<QTextCharFormat> formats_;
 
     QString popupMenu_;
 };

@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libjpeg62-turbo-dev
+    libjpeg62-turbo-dev libicu-dev
     fonts-dejavu-core
-    xvfb xauth openbox xdotool imagemagick x11-utils
+    xvfb xauth openbox xdotool imagemagick x11-utils x11-xkb-utils xkb-data python3
     desktop-file-utils appstream dpkg-dev file
     libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #ifndef GLIMT_SOURCE_DIR
-#error "GLIMT_SOURCE_DIR must name the source tree (tests/jpeg.cmake sets it)"
+#error "GLIMT_SOURCE_DIR must name the source tree (tests/CMakeLists.txt sets it)"
 #endif
 
 using platform::decodeJpeg;

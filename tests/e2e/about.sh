@@ -12,18 +12,22 @@ e2e_glimt "$glimt"
 # The menus have no access keys: Alt on its own opens the menu bar at "Файл", Left wraps round
 # to "?", Down opens it on its first entry, and Up wraps round to its last, "О программе".
 xdotool key --delay 150 alt Left Down Up Return
-e2e_wait_window '^О программе$'
+e2e_wait_active '^О программе$'
 about=$E2E_FOUND
 [ "$about" != "$E2E_WINDOW" ] || e2e_fail "the main window was taken for the About window"
-sleep 0.5
 
 read -r ax ay aw ah < <(e2e_geometry "$about")
 echo "About window: client area at $ax,$ay, $aw x $ah"
-e2e_shot "$E2E_DIR/about.png"
+# The picture is decoded when the window first shows: wait until it is painted.
+painted() {
+    e2e_shot "$E2E_DIR/about.png"
+    whole=$(python3 "$here/pixels.py" "$E2E_DIR/about.png" $((ax + 8)) $((ay + 8)) 105 105)
+    [[ $whole != *red=none* && $whole != *blue=none* ]]
+}
+e2e_until "no red and blue in the picture's place" painted
 
 # Image1: 8,8 and 105x105 in the client area; the Latin letter red on the left, the Cyrillic
 # one blue on the right.
-whole=$(python3 "$here/pixels.py" "$E2E_DIR/about.png" $((ax + 8)) $((ay + 8)) 105 105)
 left=$(python3 "$here/pixels.py" "$E2E_DIR/about.png" $((ax + 8)) $((ay + 8)) 52 105)
 right=$(python3 "$here/pixels.py" "$E2E_DIR/about.png" $((ax + 61)) $((ay + 8)) 52 105)
 # The strips just outside the control, left of it and below it.
@@ -63,11 +67,7 @@ echo "icon sizes: $sizes"
 
 # "Закрыть" has the focus: the space bar presses it.
 xdotool key space
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^О программе$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^О программе$' >/dev/null 2>&1 && e2e_fail "the About window stayed up"
+e2e_wait_gone '^О программе$'
 kill -0 "$E2E_GLIMT" 2>/dev/null || e2e_fail "glimt ended"
 xdotool search --onlyvisible --name '^Glimt$' >/dev/null 2>&1 || e2e_fail "the main window went away"
 

@@ -9,8 +9,8 @@ e2e_glimt "$1"
 
 # Opens "Файл" by its title in the menu bar and walks down to the entry.
 file_menu() {
+    e2e_activate "$E2E_WINDOW"
     e2e_click "$E2E_WINDOW" 25 8
-    sleep 0.3
     local i
     for ((i = 0; i < $1; i++)); do xdotool key Down; done
     xdotool key Return
@@ -19,8 +19,7 @@ file_menu() {
 # In Qt's file dialog the name box has the focus; Tab reaches the type box, where Up picks the
 # first type and Down the second; Shift+Tab goes back to the name.
 dialog_type_name() {
-    e2e_wait_window "$1"
-    sleep 0.5
+    e2e_wait_active "$1"
     if [ "$2" = 2 ]; then
         xdotool key Tab Down shift+Tab
     else
@@ -29,19 +28,21 @@ dialog_type_name() {
     xdotool key ctrl+a
     xdotool type --delay 30 "$3"
     xdotool key Return
-    sleep 0.7
+    e2e_wait_gone "$1"
 }
+
+holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
 xdotool type --delay 30 "Cat text"
 file_menu 3 # Сохранить как ...
 dialog_type_name '^Save As$' 2 doc
-[ -f "$E2E_DIR/doc.rtf" ] || e2e_fail "no doc.rtf after saving with the second type: $(ls "$E2E_DIR")"
-[ "$(cat "$E2E_DIR/doc.rtf")" = "Cat text" ] || e2e_fail "doc.rtf holds '$(cat "$E2E_DIR/doc.rtf")'"
+e2e_until "no doc.rtf holding the text after saving with the second type: $(ls "$E2E_DIR")" \
+    holds "$E2E_DIR/doc.rtf" "Cat text"
 
 # Change the text, then open the saved file: the question comes first, Enter answers Yes.
 xdotool type --delay 30 " more"
 file_menu 1 # Открыть
-e2e_wait_window '^Подтвердите открытие$'
+e2e_wait_active '^Подтвердите открытие$'
 xdotool key Return
 dialog_type_name '^Open$' 2 doc.rtf
 
@@ -49,22 +50,24 @@ dialog_type_name '^Open$' 2 doc.rtf
 # last save) and compared byte for byte.
 file_menu 3
 dialog_type_name '^Save As$' 1 copy
-cmp -s "$E2E_DIR/doc.rtf" "$E2E_DIR/copy.txt" || e2e_fail "the reopened text differs: '$(cat "$E2E_DIR/copy.txt")'"
+same() { [ -f "$E2E_DIR/copy.txt" ] && cmp -s "$E2E_DIR/doc.rtf" "$E2E_DIR/copy.txt"; }
+e2e_until "the reopened text differs: '$(cat "$E2E_DIR/copy.txt" 2>/dev/null)'" same
 
 # Unsaved changes, then the close box's key: No keeps the window.
+e2e_activate "$E2E_WINDOW"
 xdotool type --delay 30 "!"
-xdotool windowactivate --sync "$E2E_WINDOW"; xdotool key alt+F4
-e2e_wait_window '^Подтвердите завершение работы$'
+xdotool key alt+F4
+e2e_wait_active '^Подтвердите завершение работы$'
 xdotool key Tab space
-sleep 0.7
+e2e_wait_gone '^Подтвердите завершение работы$'
 kill -0 "$E2E_GLIMT" 2>/dev/null || e2e_fail "the program ended although the answer was No"
 xdotool search --onlyvisible --name '^Glimt$' >/dev/null || e2e_fail "the main window is gone"
 
 # Asked again and answered Yes, the program ends.
-xdotool windowactivate --sync "$E2E_WINDOW"; xdotool key alt+F4
-e2e_wait_window '^Подтвердите завершение работы$'
+e2e_activate "$E2E_WINDOW"
+xdotool key alt+F4
+e2e_wait_active '^Подтвердите завершение работы$'
 xdotool key Return
-for _ in $(seq 50); do kill -0 "$E2E_GLIMT" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$E2E_GLIMT" 2>/dev/null && e2e_fail "the program is still running after Yes"
+e2e_until "the program is still running after Yes" e2e_process_gone "$E2E_GLIMT"
 
 echo "PASS: saved with the second type, opened again with the same text, No to the close question keeps the window"

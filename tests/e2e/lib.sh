@@ -1,9 +1,18 @@
 # Shared by the end-to-end tests: a private Xvfb display with a window manager, the real glimt,
 # and screenshots read back as pixels. Source it; call e2e_start, then e2e_glimt BINARY.
+#
+# Nothing here waits a fixed time for something to happen: every wait polls for the condition
+# itself, with a bound, so that a busy machine makes a test slower but not wrong.
 set -euo pipefail
+
+# shellcheck source=../../scripts/xvfb-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb-display.sh"
 
 E2E_PIDS=()
 E2E_DIR=$(mktemp -d /tmp/glimt-e2e.XXXXXX)
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# How long any one condition may take to come true, in seconds.
+E2E_PATIENCE=${E2E_PATIENCE:-30}
 
 e2e_cleanup() {
     local status=$?
@@ -30,32 +39,83 @@ e2e_fail() {
     exit 1
 }
 
-e2e_start() {
-    local n
-    for n in $(seq 100 199); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
-            E2E_PIDS+=($!)
-            export DISPLAY=":$n"
-            local _
-            for _ in $(seq 100); do
-                xdpyinfo >/dev/null 2>&1 && break
-                sleep 0.05
-            done
-            if xdpyinfo >/dev/null 2>&1; then
-                break
-            fi
-        fi
+# Runs a command every tenth of a second until it succeeds; fails the test with the message when
+# it has not within E2E_PATIENCE seconds. Usage: e2e_until MESSAGE COMMAND [ARGS...]
+e2e_until() {
+    local message=$1
+    shift
+    local deadline=$((SECONDS + E2E_PATIENCE))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "$message"
+        sleep 0.1
     done
-    xdpyinfo >/dev/null 2>&1 || e2e_fail "no X display could be started"
+}
+
+e2e_wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# SCREEN is WIDTHxHEIGHT, 1280x800 unless given.
+e2e_start() {
+    xvfb_display_start "$E2E_DIR/xvfb.log" "${1:-1280x800}" || e2e_fail "no X display could be started"
+    E2E_PIDS+=("$XVFB_PID")
     openbox >"$E2E_DIR/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    sleep 0.5
+    e2e_until "the window manager did not start" e2e_wm_running
+    # A Russian layout beside the US one, as a Russian user's keyboard has: xdotool then finds
+    # every Cyrillic letter on a real key of the second group, instead of remapping a spare key
+    # for each new letter, which a busy application could read after the mapping changed back.
+    setxkbmap -layout us,ru || e2e_fail "no Russian keyboard layout"
+    setxkbmap -query | grep -q '^layout: *us,ru$' || e2e_fail "the keyboard layout is not us,ru"
     unset QT_QPA_PLATFORM
     export LANG=C.UTF-8
 }
 
-# Starts glimt and waits until its main window is on the screen; sets E2E_WINDOW.
+# Locks the keyboard's group: 0 the US layout, 1 the Russian one.
+e2e_group() {
+    python3 - "$1" <<'EOF'
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+if not display:
+    sys.exit("no display")
+USE_CORE_KBD = 0x100
+if not x11.XkbLockGroup(display, ctypes.c_uint(USE_CORE_KBD), ctypes.c_uint(int(sys.argv[1]))):
+    sys.exit("the group could not be locked")
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+EOF
+}
+
+# Types Cyrillic text on the Russian group and switches back to the US one.
+e2e_type_russian() {
+    e2e_group 1
+    xdotool type --delay 30 "$1"
+    e2e_group 0
+}
+
+e2e_is_active() {
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ]
+}
+
+# Waits until the window is the active one, the one the keyboard goes to.
+e2e_activate() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    local deadline=$((SECONDS + E2E_PATIENCE))
+    until e2e_is_active "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "window $1 did not become active"
+        sleep 0.1
+        e2e_is_active "$1" || xdotool windowactivate "$1" 2>/dev/null || true
+    done
+}
+
+e2e_framed() {
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
+}
+
+# Starts glimt and waits until its main window is on the screen, framed and active; sets
+# E2E_WINDOW.
 e2e_glimt() {
     local program
     program=$(realpath "$1")
@@ -65,20 +125,39 @@ e2e_glimt() {
     E2E_PIDS+=($E2E_GLIMT)
     e2e_wait_window '^Glimt$'
     E2E_WINDOW=$E2E_FOUND
-    xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || true
-    sleep 0.5
+    e2e_until "the main window was never framed" e2e_framed "$E2E_WINDOW"
+    e2e_activate "$E2E_WINDOW"
+}
+
+e2e_find_window() {
+    E2E_FOUND=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+    [ -n "$E2E_FOUND" ]
 }
 
 # Waits for a visible window whose title matches the pattern; sets E2E_FOUND to its id.
 e2e_wait_window() {
-    local _
     E2E_FOUND=""
-    for _ in $(seq 150); do
-        E2E_FOUND=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
-        [ -n "$E2E_FOUND" ] && return 0
-        sleep 0.1
-    done
-    e2e_fail "no window named $1"
+    e2e_until "no window named $1" e2e_find_window "$1"
+}
+
+# Waits for a window of that title and for it to have the keyboard; sets E2E_FOUND.
+e2e_wait_active() {
+    e2e_wait_window "$1"
+    local found=$E2E_FOUND
+    e2e_until "the window named $1 never became active" e2e_is_active "$found"
+    E2E_FOUND=$found
+}
+
+e2e_window_gone() {
+    ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+
+e2e_wait_gone() {
+    e2e_until "the window named $1 stayed up" e2e_window_gone "$1"
+}
+
+e2e_process_gone() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 # Prints "X Y WIDTH HEIGHT" of a window's client area on the screen.
@@ -87,14 +166,33 @@ e2e_geometry() {
         /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
 
+# Prints "LEFT RIGHT TOP BOTTOM", the window manager's frame around a window.
+e2e_frame() {
+    xprop -id "$1" _NET_FRAME_EXTENTS | grep -oP '= \K.*' | tr -d ,
+}
+
 # Clicks at a point of a window's client area.
 e2e_click() {
     local x y w h
     read -r x y w h < <(e2e_geometry "$1")
-    xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
-    sleep 0.3
+    e2e_pointer_to $((x + $2)) $((y + $3))
+    xdotool click 1
+}
+
+# Moves the pointer to a point of the screen and waits until it is there. xdotool's own --sync
+# waits for a motion that never comes when the pointer is there already.
+e2e_pointer_to() {
+    local at
+    at=$(xdotool getmouselocation | grep -oP 'x:\K\d+ y:\d+' | tr -d 'y:')
+    [ "$at" = "$1 $2" ] || xdotool mousemove --sync "$1" "$2"
 }
 
 e2e_shot() {
     import -window root "$1"
+}
+
+# Screenshots the screen and prints pixels.py's summary of a region of it: X Y WIDTH HEIGHT.
+e2e_pixels() {
+    e2e_shot "$E2E_DIR/shot.png"
+    python3 "$E2E_HERE/pixels.py" "$E2E_DIR/shot.png" "$@"
 }

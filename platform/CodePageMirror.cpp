@@ -1,0 +1,89 @@
+#include "CodePageMirror.h"
+
+#include "core/Cp1251.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+void CodePageMirror::load(std::string_view bytes) {
+    bytes_.resize(bytes.size() + 1);
+    char* b = bytes_.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        if (byte == '\r') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            *b++ = '\n';
+        } else {
+            *b++ = byte;
+        }
+    }
+    *b++ = '\n';
+    bytes_.resize(std::size_t(b - bytes_.data()));
+}
+
+void CodePageMirror::rebuild(const QTextDocument& document) {
+    bytes_.assign(std::size_t(document.characterCount()), '\n');
+    readBack(document, 0, document.characterCount());
+}
+
+void CodePageMirror::follow(const QTextDocument& document, int position, int removed, int added) {
+    const auto count = std::size_t(document.characterCount());
+    const auto from = std::size_t(position);
+    if (from + std::size_t(removed) > bytes_.size() ||
+        bytes_.size() - std::size_t(removed) + std::size_t(added) != count) {
+        rebuild(document);
+        return;
+    }
+    if (removed > added)
+        bytes_.erase(from + std::size_t(added), std::size_t(removed - added));
+    else if (added > removed)
+        bytes_.insert(from + std::size_t(removed), std::size_t(added - removed), '\n');
+    readBack(document, position, position + added);
+}
+
+void CodePageMirror::readBack(const QTextDocument& document, int from, int to) {
+    // The document's last character is its closing block end, which no cursor can select.
+    const int selectable = std::min(to, document.characterCount() - 1);
+    if (from < selectable) {
+        QTextCursor cursor(const_cast<QTextDocument*>(&document));
+        cursor.setPosition(from);
+        cursor.setPosition(selectable, QTextCursor::KeepAnchor);
+        const QString text = cursor.selectedText();
+        char* b = bytes_.data() + from;
+        const qsizetype n = std::min<qsizetype>(text.size(), selectable - from);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = text[i].unicode();
+            const int byte = glimt::cp1251::fromUnicode(u);
+            *b++ = u == QChar::ParagraphSeparator ? '\n' : byte < 0 ? '?' : char(byte);
+        }
+    }
+    for (int pos = std::max(from, selectable); pos < to; ++pos)
+        bytes_[std::size_t(pos)] = '\n';
+}
+
+std::string CodePageMirror::crlfText(std::size_t length) const {
+    std::string out(length, '\0');
+    char* o = out.data();
+    // Everything but the document's own last block end, each block end as CR LF.
+    const char* from = bytes_.data();
+    const char* const end = bytes_.data() + bytes_.size() - 1;
+    while (from < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', std::size_t(end - from)));
+        const char* const stop = lf ? lf : end;
+        o = std::copy(from, stop, o);
+        if (!lf)
+            break;
+        *o++ = '\r';
+        *o++ = '\n';
+        from = lf + 1;
+    }
+    return out;
+}
+
+} // namespace platform

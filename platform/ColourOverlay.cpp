@@ -1,0 +1,115 @@
+#include "ColourOverlay.h"
+
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Marks a block whose layout already carries its colours; Qt gives new blocks -1.
+constexpr int kColoured = 1;
+constexpr int kStale = -1;
+
+} // namespace
+
+ColourOverlay::ColourOverlay() : colours_(1, 0), palette_(1), formats_(1) {}
+
+void ColourOverlay::reset(std::size_t count) {
+    colours_.assign(count, 0);
+    staleQtPos_ = -1;
+}
+
+void ColourOverlay::follow(const QTextDocument& document, int position, int removed, int added) {
+    staleQtPos_ = -1;
+    const auto count = std::size_t(document.characterCount());
+    const auto from = std::size_t(position);
+    if (from + std::size_t(removed) <= colours_.size() &&
+        colours_.size() - std::size_t(removed) + std::size_t(added) == count) {
+        // New text takes the automatic colour: only a pass says what is a look-alike.
+        if (removed > added) {
+            colours_.erase(colours_.begin() + position + added,
+                           colours_.begin() + position + removed);
+        } else if (added > removed) {
+            colours_.insert(colours_.begin() + position + removed, std::size_t(added - removed), 0);
+        }
+        std::fill(colours_.begin() + position, colours_.begin() + position + added, 0);
+    } else {
+        colours_.assign(count, 0);
+    }
+    markStale(document, position, position + added + 1);
+}
+
+void ColourOverlay::markStale(const QTextDocument& document, int from, int to) {
+    const QTextBlock last = document.findBlock(to - 1);
+    for (QTextBlock b = document.findBlock(from); b.isValid(); b = b.next()) {
+        b.setUserState(kStale);
+        if (b == last)
+            break;
+    }
+}
+
+void ColourOverlay::colour(const QTextDocument& document, const PositionIndex::Line* line, int from,
+                           int to, glimt::Colour colour) {
+    const std::uint8_t index = paletteIndex(colour);
+    std::fill(colours_.begin() + from, colours_.begin() + to, index);
+    if (line && from >= line->qtPos && to <= line->qtPos + line->length + 1) {
+        if (staleQtPos_ != line->qtPos) {
+            QTextBlock block = line->block;
+            block.setUserState(kStale);
+            staleQtPos_ = line->qtPos;
+        }
+    } else {
+        markStale(document, from, to);
+    }
+}
+
+std::uint8_t ColourOverlay::paletteIndex(glimt::Colour colour) {
+    if (lastIndex_ != 0 && colour == lastColour_)
+        return lastIndex_;
+    lastColour_ = colour;
+    lastIndex_ = paletteIndexOf(colour);
+    return lastIndex_;
+}
+
+std::uint8_t ColourOverlay::paletteIndexOf(glimt::Colour colour) {
+    const QColor wanted(colour.r, colour.g, colour.b);
+    for (std::size_t i = 1; i < palette_.size(); ++i)
+        if (palette_[i] == wanted)
+            return std::uint8_t(i);
+    if (palette_.size() == 256)
+        return 255; // a document needs two colours; the last slot serves any beyond 255
+    palette_.push_back(wanted);
+    QTextCharFormat format;
+    format.setForeground(wanted);
+    formats_.push_back(format);
+    return std::uint8_t(palette_.size() - 1);
+}
+
+void ColourOverlay::apply(const QTextBlock& block) {
+    if (block.userState() == kColoured)
+        return;
+    staleQtPos_ = -1;
+    QTextLayout* layout = block.layout();
+    QList<QTextLayout::FormatRange> ranges;
+    const int base = block.position();
+    const int length = block.length() - 1;
+    for (int i = 0; i < length;) {
+        const std::uint8_t index = colours_[std::size_t(base + i)];
+        int j = i + 1;
+        while (j < length && colours_[std::size_t(base + j)] == index)
+            ++j;
+        if (index != 0)
+            ranges.append(QTextLayout::FormatRange{i, j - i, formats_[index]});
+        i = j;
+    }
+    // Setting formats throws the block's lines away; a block that never had colours keeps them.
+    if (!ranges.isEmpty() || !layout->formats().isEmpty())
+        layout->setFormats(ranges);
+    QTextBlock marked = block;
+    marked.setUserState(kColoured);
+}
+
+} // namespace platform
