@@ -222,7 +222,9 @@ private slots:
                          "the copy does not hold the old text");
                 ++fromCopy;
             }
-            if (left == text)
+            // A save that went through takes its copy away; one killed just after its last write
+            // may leave it.
+            if (WIFEXITED(status))
                 QCOMPARE(QDir(copies).entryList(QDir::Files), QStringList());
         }
         qInfo("%d runs of kill -9: old text whole in the file %d, new text whole %d, file cut "
