@@ -152,18 +152,36 @@ std::string_view byteOrderMark(TextFormat format) {
     return {};
 }
 
-std::u16string decodeUnicode(std::string_view bytes, TextFormat format) {
+LineBreak firstLineBreak(std::u16string_view text) {
+    const std::size_t at = text.find_first_of(u"\r\n");
+    if (at == std::u16string_view::npos)
+        return LineBreak::CrLf;
+    if (text[at] == u'\n')
+        return LineBreak::Lf;
+    return at + 1 < text.size() && text[at + 1] == u'\n' ? LineBreak::CrLf : LineBreak::Cr;
+}
+
+std::u16string_view lineBreakUnits(LineBreak kind) {
+    switch (kind) {
+    case LineBreak::Lf:
+        return u"\n";
+    case LineBreak::Cr:
+        return u"\r";
+    case LineBreak::CrLf:
+        break;
+    }
+    return u"\r\n";
+}
+
+char16_t* decodeUnicode(std::string_view bytes, TextFormat format, char16_t* out) {
     if (startsWith(bytes, byteOrderMark(format)))
         bytes.remove_prefix(byteOrderMark(format).size());
-    std::u16string out;
     if (format.encoding == Encoding::Utf16LE || format.encoding == Encoding::Utf16BE) {
         const bool big = format.encoding == Encoding::Utf16BE;
-        out.resize(bytes.size() / 2);
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = unitAt(bytes, 2 * i, big);
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            *out++ = unitAt(bytes, i, big);
         return out;
     }
-    out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
@@ -185,12 +203,18 @@ std::u16string decodeUnicode(std::string_view bytes, TextFormat format) {
         }
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
+            *out++ = char16_t(0xD800 + (c >> 10));
+            *out++ = char16_t(0xDC00 + (c & 0x3FF));
         } else {
-            out += char16_t(c);
+            *out++ = char16_t(c);
         }
     }
+    return out;
+}
+
+std::u16string decodeUnicode(std::string_view bytes, TextFormat format) {
+    std::u16string out(bytes.size(), u'\0');
+    out.resize(std::size_t(decodeUnicode(bytes, format, out.data()) - out.data()));
     return out;
 }
 

@@ -29,9 +29,30 @@ bool isValidUtf8(std::string_view bytes, bool* multiByte = nullptr);
 // The bytes of the byte order mark that format writes, empty when it writes none.
 std::string_view byteOrderMark(TextFormat format);
 
+// The kind of line break a document writes. A code page 1251 document always writes CR LF; a
+// Unicode one writes the kind its file had.
+enum class LineBreak : std::uint8_t { CrLf, Lf, Cr };
+
+// The kind of the text's first line break, CR LF for a text without one: a file that mixed kinds
+// is written back with the kind it began with.
+LineBreak firstLineBreak(std::u16string_view text);
+
+// The code units of a line break of that kind.
+std::u16string_view lineBreakUnits(LineBreak kind);
+
+// What a save needs to write a document back as its file came: the encoding with its byte order
+// mark, and the line breaks. A new document is code page 1251 with CR LF.
+struct DocumentFormat {
+    TextFormat text;
+    LineBreak lineBreak = LineBreak::CrLf;
+    friend constexpr bool operator==(const DocumentFormat&, const DocumentFormat&) = default;
+};
+
 // The text of bytes in a Unicode format, its byte order mark (if any) skipped. The bytes must be
 // ones detectFormat gave that format for.
 std::u16string decodeUnicode(std::string_view bytes, TextFormat format);
+// The same into a buffer of at least bytes.size() code units; returns the end of the text.
+char16_t* decodeUnicode(std::string_view bytes, TextFormat format, char16_t* out);
 
 // The bytes of text in a Unicode format, with the format's byte order mark first. A lone
 // surrogate, which no Unicode file holds, is written as U+FFFD.

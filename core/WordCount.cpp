@@ -34,6 +34,23 @@ TextStatistics textStatistics(std::string_view text) {
     return stats;
 }
 
+TextStatistics textStatistics(std::u16string_view text) {
+    TextStatistics stats;
+    bool inWord = false;
+    for (const char16_t u : text) {
+        // Every separator and space is below U+0100, where the code page's own classes agree
+        // with Unicode: its only space above ASCII, 0xA0, is U+00A0.
+        const unsigned char cls = u < 0x100 ? kClasses[u] : 0;
+        const bool separator = cls & 1;
+        stats.words += inWord && separator;
+        inWord = !separator;
+        const bool secondHalf = u >= 0xDC00 && u <= 0xDFFF;
+        stats.nonSpace += !(cls & 2) && !secondHalf;
+    }
+    stats.words += inWord;
+    return stats;
+}
+
 long long countWords(std::string_view text) {
     return textStatistics(text).words;
 }

@@ -20,5 +20,9 @@ struct TextStatistics {
 long long countWords(std::string_view text);
 long long countNonSpace(std::string_view text);
 TextStatistics textStatistics(std::string_view text);
+// Over the text of a Unicode document, by the same rule: the separators and the spaces are the
+// same characters, and every character that the code page cannot hold belongs to a word. A
+// character outside the Basic Multilingual Plane counts once among the characters.
+TextStatistics textStatistics(std::u16string_view text);
 
 } // namespace glimt

@@ -6,9 +6,11 @@
 #include "platform/Application.h"
 #include "platform/Components.h"
 #include "platform/DocumentFile.h"
+#include "platform/DocumentText.h"
 #include "platform/ErrorGuard.h"
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
+#include "platform/TextAdapters.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@ bool userSaysYes(const QString& text, const QString& caption) {
 TForm1* Form1 = nullptr;
 QString DocumentFileName;
 QString SaveExtension;
+glimt::DocumentFormat DocumentFileFormat;
 
 TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>()) {
     setMinimumTrackSize(500, 350);
@@ -46,6 +49,7 @@ platform::RichEdit& TForm1::editor() const {
 void TForm1::FormCreate() {
     platform::guarded([&] {
         DocumentFileName = untitled();
+        DocumentFileFormat = {};
         setOuterHeight(340);
         setOuterWidth(510);
         setOuterTop(200);
@@ -91,7 +95,7 @@ void TForm1::N8Click() {
         // The name follows only a file that was read: a later save must not write this text
         // over a file that failed to open.
         const QByteArray bytes = platform::readDocumentFile(path);
-        edit.setText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        DocumentFileFormat = platform::loadDocument(edit, platform::bytesView(bytes));
         edit.setModified(false);
         DocumentFileName = path;
     });
@@ -116,7 +120,7 @@ void TForm1::N10Click() {
                 QStringLiteral("Подтвердите замену")))
             return;
         platform::RichEdit& edit = *ui->RichEdit1;
-        platform::writeDocumentFile(path, edit.text());
+        platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
         DocumentFileName = path;
         edit.setModified(false);
     });
@@ -139,7 +143,7 @@ void TForm1::N11Click() {
                          QStringLiteral("Подтвердите замену")))
             return;
         platform::RichEdit& edit = *ui->RichEdit1;
-        platform::writeDocumentFile(path, edit.text());
+        platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
         // The next save, confirmed or not, goes to the file that was written.
         DocumentFileName = path;
         dialog.setFileName(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextEncoding.h"
 #include "platform/Form.h"
 
 #include <QString>
@@ -56,3 +57,6 @@ extern TForm1* Form1;
 extern QString DocumentFileName;
 // What "Сохранить как ..." appends: ".txt" or ".rtf".
 extern QString SaveExtension;
+// How the document's file encodes its text: what the document is written back in. Code page 1251
+// with CR LF until a file read says otherwise.
+extern glimt::DocumentFormat DocumentFileFormat;

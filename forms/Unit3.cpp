@@ -32,7 +32,10 @@ TForm3::~TForm3() = default;
 void TForm3::FormShow() {
     platform::guarded([&] {
         // The main window is disabled while this one is up, so one reading serves both figures.
-        const glimt::TextStatistics stats = glimt::textStatistics(Form1->editor().text());
+        const platform::RichEdit& edit = Form1->editor();
+        const glimt::TextStatistics stats =
+            edit.isUnicode() ? glimt::textStatistics(edit.unicodeText(glimt::LineBreak::CrLf))
+                             : glimt::textStatistics(edit.text());
         showFigure(*ui->Label5, stats.words);
         showFigure(*ui->Label7, stats.nonSpace);
     });

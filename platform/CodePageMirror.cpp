@@ -27,6 +27,16 @@ void CodePageMirror::load(std::string_view bytes) {
     bytes_.resize(std::size_t(b - bytes_.data()));
 }
 
+void CodePageMirror::load(QStringView text) {
+    bytes_.resize(std::size_t(text.size()) + 1);
+    char* b = bytes_.data();
+    for (const QChar c : text) {
+        const int byte = glimt::cp1251::fromUnicode(c.unicode());
+        *b++ = byte < 0 ? '?' : char(byte);
+    }
+    *b = '\n';
+}
+
 void CodePageMirror::rebuild(const QTextDocument& document) {
     bytes_.assign(std::size_t(document.characterCount()), '\n');
     readBack(document, 0, document.characterCount());

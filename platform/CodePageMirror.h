@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <QStringView>
+
 class QTextDocument;
 
 namespace platform {
@@ -17,6 +19,9 @@ public:
     // Made from a file's bytes as they are loaded: CR LF, a lone CR and a lone LF each make one
     // block end. Whether it matches the document is for the caller to check with size().
     void load(std::string_view bytes);
+    // Made from Unicode text with '\n' for each line break: a character the code page cannot hold
+    // is '?', each half of a surrogate pair included.
+    void load(QStringView text);
     // Read back from the whole document, when a load ever disagrees with it.
     void rebuild(const QTextDocument& document);
     // Follows a change of the document's content, as Qt reports it.

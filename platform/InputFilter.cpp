@@ -7,7 +7,7 @@
 
 namespace platform {
 
-QString admissibleText(QStringView text) {
+QString admissibleText(QStringView text, bool unicode) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -20,7 +20,14 @@ QString admissibleText(QStringView text) {
             out += u'\n';
         } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
-            out += u'?';
+            if (unicode) {
+                out += c;
+                out += text[i];
+            } else {
+                out += u'?';
+            }
+        } else if (unicode) {
+            out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
         } else {
             out += glimt::cp1251::representable(c.unicode()) ? c : QChar(u'?');
         }
@@ -28,10 +35,10 @@ QString admissibleText(QStringView text) {
     return out;
 }
 
-std::unique_ptr<QKeyEvent> admissibleKey(const QKeyEvent& e) {
+std::unique_ptr<QKeyEvent> admissibleKey(const QKeyEvent& e, bool unicode) {
     const bool enter = e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
     const QString text = e.text();
-    const QString allowed = enter ? text : admissibleText(text);
+    const QString allowed = enter ? text : admissibleText(text, unicode);
     if (!(enter && (e.modifiers() & Qt::ShiftModifier)) && allowed == text)
         return nullptr;
     // Shift+Enter would insert a line separator the code page cannot hold: it starts a new line
@@ -41,8 +48,8 @@ std::unique_ptr<QKeyEvent> admissibleKey(const QKeyEvent& e) {
                                        allowed, e.isAutoRepeat(), ushort(e.count()));
 }
 
-std::unique_ptr<QInputMethodEvent> admissibleInput(const QInputMethodEvent& e) {
-    const QString allowed = admissibleText(e.commitString());
+std::unique_ptr<QInputMethodEvent> admissibleInput(const QInputMethodEvent& e, bool unicode) {
+    const QString allowed = admissibleText(e.commitString(), unicode);
     if (allowed == e.commitString())
         return nullptr;
     auto copy = std::make_unique<QInputMethodEvent>(e.preeditString(), e.attributes());

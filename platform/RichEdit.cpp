@@ -1,6 +1,7 @@
 #include "RichEdit.h"
 
 #include "InputFilter.h"
+#include "TextAdapters.h"
 #include "core/Cp1251.h"
 
 #include <QContextMenuEvent>
@@ -60,10 +61,59 @@ void RichEdit::setText(std::string_view bytes) {
     setPlainText(content);
     loading_ = false;
     mirror_.load(bytes);
+    unicode_ = false;
+    loaded();
+}
+
+void RichEdit::setUnicodeText(QString text) {
+    flush();
+    // Line breaks of every kind become the one Qt splits blocks at, in place.
+    QChar* out = text.data();
+    const QChar* in = out;
+    const QChar* const end = in + text.size();
+    for (; in < end; ++in) {
+        if (*in == u'\r') {
+            if (in + 1 < end && in[1] == u'\n')
+                ++in;
+            *out++ = u'\n';
+        } else {
+            *out++ = *in;
+        }
+    }
+    text.truncate(out - text.constData());
+    loading_ = true;
+    setPlainText(text);
+    loading_ = false;
+    mirror_.load(QStringView(text));
+    unicode_ = true;
+    loaded();
+}
+
+void RichEdit::loaded() {
     if (mirror_.size() != std::size_t(doc_->characterCount()))
         mirror_.rebuild(*doc_);
     overlay_.reset(std::size_t(doc_->characterCount()));
     selection_.documentReplaced();
+}
+
+std::u16string RichEdit::unicodeText(glimt::LineBreak lineBreak) const {
+    // Qt's raw text has U+2029 between blocks and nothing else of its own in a plain document.
+    const QString raw = doc_->toRawText();
+    const std::u16string_view rest = unitsView(raw);
+    const std::u16string_view lineEnd = glimt::lineBreakUnits(lineBreak);
+    std::u16string out;
+    out.reserve(rest.size() + (lineEnd.size() - 1) * std::size_t(doc_->blockCount() - 1));
+    for (std::size_t from = 0;;) {
+        const std::size_t at = rest.find(char16_t(QChar::ParagraphSeparator), from);
+        if (at == std::u16string_view::npos) {
+            out.append(rest.substr(from));
+            break;
+        }
+        out.append(rest.substr(from, at - from));
+        out.append(lineEnd);
+        from = at + 1;
+    }
+    return out;
 }
 
 QColor RichEdit::colourAt(int pos) const {
@@ -86,6 +136,19 @@ void RichEdit::setModified(bool modified) {
 
 // ---- selection ----------------------------------------------------------------------------
 
+int RichEdit::toQt(int pos, int* placed) const {
+    int qtPos = index_.toQt(pos, placed);
+    // The mirror holds '?' for both halves of a pair: only there is the document itself asked.
+    if (unicode_ && qtPos > 0 && mirror_.at(qtPos) == '?' &&
+        doc_->characterAt(qtPos).isLowSurrogate() &&
+        doc_->characterAt(qtPos - 1).isHighSurrogate()) {
+        --qtPos;
+        if (placed)
+            --*placed;
+    }
+    return qtPos;
+}
+
 void RichEdit::readWidgetSelection() const {
     const QTextCursor cursor = textCursor();
     selection_.tookWidget(index_.fromQt(cursor.anchor()), index_.fromQt(cursor.position()));
@@ -94,7 +157,7 @@ void RichEdit::readWidgetSelection() const {
 void RichEdit::setSelStart(int pos) {
     takeWidgetSelection();
     int placed = 0;
-    index_.toQt(pos, &placed);
+    toQt(pos, &placed);
     selection_.set(placed, placed, false);
     scheduleFlush();
 }
@@ -113,7 +176,7 @@ void RichEdit::setSelLength(int length) {
     takeWidgetSelection();
     const int start = selection_.start();
     int placed = 0;
-    index_.toQt(start + length, &placed);
+    toQt(start + length, &placed);
     selection_.set(start, placed, true);
     scheduleFlush();
 }
@@ -153,8 +216,8 @@ std::string RichEdit::selText() const {
 
 void RichEdit::setSelColor(glimt::Colour colour) {
     takeWidgetSelection();
-    const int from = index_.toQt(selection_.start());
-    const int to = index_.toQt(selection_.end());
+    const int from = toQt(selection_.start());
+    const int to = toQt(selection_.end());
     if (from == to)
         return;
     overlay_.colour(*doc_, index_.current(), from, to, colour);
@@ -176,10 +239,10 @@ void RichEdit::flush() {
     if (selection_.pending()) {
         const bool scroll = selection_.beginHanding();
         QTextCursor cursor(doc_);
-        const int active = index_.toQt(selection_.active());
+        const int active = toQt(selection_.active());
         // The widget draws a selection even without the focus; a collapsed cursor hides it
         // until the focus comes back.
-        cursor.setPosition(selectionShown() ? index_.toQt(selection_.anchor()) : active);
+        cursor.setPosition(selectionShown() ? toQt(selection_.anchor()) : active);
         cursor.setPosition(active, QTextCursor::KeepAnchor);
         const int vertical = verticalScrollBar()->value();
         setTextCursor(cursor);
@@ -215,7 +278,7 @@ bool RichEdit::viewportEvent(QEvent* e) {
 }
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {
-    if (const auto allowed = admissibleKey(*e)) {
+    if (const auto allowed = admissibleKey(*e, unicode_)) {
         QPlainTextEdit::keyPressEvent(allowed.get());
         e->setAccepted(allowed->isAccepted());
         return;
@@ -224,7 +287,7 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
-    if (const auto allowed = admissibleInput(*e)) {
+    if (const auto allowed = admissibleInput(*e, unicode_)) {
         QPlainTextEdit::inputMethodEvent(allowed.get());
         return;
     }

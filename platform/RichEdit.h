@@ -5,6 +5,7 @@
 #include "PendingSelection.h"
 #include "PositionIndex.h"
 #include "core/Editor.h"
+#include "core/TextEncoding.h"
 
 #include <QPlainTextEdit>
 
@@ -13,8 +14,18 @@
 
 namespace platform {
 
-// The document editor. It holds only characters of code page 1251 and speaks to its callers in
-// positions that count each line break as the two characters CR LF, whatever Qt counts inside.
+// The document editor. It speaks to its callers in positions that count each line break as the
+// two characters CR LF, whatever Qt counts inside.
+//
+// A document read from code page 1251 holds only characters of that code page: whatever else is
+// typed, pasted or dropped into it becomes '?'. A document read from UTF-8 or UTF-16 (the
+// Unicode mode) keeps every character. Either way, text() and selText() give the text in code
+// page 1251, a character the code page cannot hold as '?', so the walk never matches one.
+//
+// A character outside the Basic Multilingual Plane counts as two positions, its two UTF-16 code
+// units, and nothing is ever placed between them: like a position between the CR and the LF of a
+// line break, a position between the two halves is placed before the character. A selection
+// therefore holds either the whole character or none of it, and so does every colour.
 //
 // It composes the parts that each keep one concern beside Qt's document: the position index
 // (CR LF positions onto Qt's), the code page mirror of the text, the colour overlay and the
@@ -39,8 +50,14 @@ public:
     // The length of text(), without building it.
     int textLength() const { return index_.length(); }
     // Replaces the whole content by code page 1251 text; CR LF, a lone CR and a lone LF each
-    // make one line break. Colours go with the old text.
+    // make one line break. Colours go with the old text. The document is in code page 1251.
     void setText(std::string_view bytes);
+    // Likewise with Unicode text, and the document keeps every character from now on. The text
+    // must not hold U+2029, U+FDD0 or U+FDD1, which Qt's document takes for its own marks.
+    void setUnicodeText(QString text);
+    bool isUnicode() const { return unicode_; }
+    // The whole text as the document holds it, each line break of the given kind.
+    std::u16string unicodeText(glimt::LineBreak lineBreak) const;
     // The colour of the character at pos; invalid for the automatic colour or a line break.
     QColor colourAt(int pos) const;
 
@@ -58,8 +75,8 @@ public:
     // Hands the kept selection and colours to the widget now rather than at the next event.
     void flush();
 
-    // Text as it may enter the document: line breaks of any kind become '\n' and characters the
-    // code page cannot hold become '?'.
+    // Text as it may enter a code page 1251 document: line breaks of any kind become '\n' and
+    // characters the code page cannot hold become '?'.
     static QString admissible(QStringView text);
 
 protected:
@@ -76,6 +93,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // The index's placing, and never between the halves of a surrogate pair.
+    int toQt(int pos, int* placed = nullptr) const;
     void takeWidgetSelection() const {
         if (selection_.widgetNewer())
             readWidgetSelection();
@@ -90,6 +109,7 @@ private:
     void replaceSelection(const QString& text);
     QString selectedQtText(int from, int to) const;
     void onContentsChange(int position, int removed, int added);
+    void loaded();
 
     QTextDocument* doc_ = nullptr;
     PositionIndex index_;
@@ -101,6 +121,7 @@ private:
     bool repaintPending_ = false;
     bool popupOpen_ = false;
     bool loading_ = false;
+    bool unicode_ = false;
 
     QString popupMenu_;
 };

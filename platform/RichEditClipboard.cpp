@@ -1,5 +1,5 @@
 // The clipboard commands of the rich edit: the text goes out as Qt holds it, line breaks as
-// '\n', and comes in only as the code page can hold it.
+// '\n', and comes in only as the document can hold it.
 #include "InputFilter.h"
 #include "RichEdit.h"
 
@@ -21,8 +21,8 @@ QString RichEdit::selectedQtText(int from, int to) const {
 
 void RichEdit::copyToClipboard() {
     takeWidgetSelection();
-    const int from = index_.toQt(selection_.start());
-    const int to = index_.toQt(selection_.end());
+    const int from = toQt(selection_.start());
+    const int to = toQt(selection_.end());
     if (from != to)
         QGuiApplication::clipboard()->setText(selectedQtText(from, to));
 }
@@ -39,14 +39,14 @@ void RichEdit::pasteFromClipboard() {
     takeWidgetSelection();
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty())
-        replaceSelection(admissibleText(text));
+        replaceSelection(admissibleText(text, unicode_));
 }
 
 void RichEdit::replaceSelection(const QString& text) {
     flush();
     QTextCursor cursor(doc_);
-    cursor.setPosition(index_.toQt(selection_.start()));
-    cursor.setPosition(index_.toQt(selection_.end()), QTextCursor::KeepAnchor);
+    cursor.setPosition(toQt(selection_.start()));
+    cursor.setPosition(toQt(selection_.end()), QTextCursor::KeepAnchor);
     cursor.insertText(text);
     const int end = index_.fromQt(cursor.position());
     selection_.set(end, end, true);
@@ -59,7 +59,7 @@ bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
 
 void RichEdit::insertFromMimeData(const QMimeData* source) {
     if (source->hasText())
-        insertPlainText(admissibleText(source->text()));
+        insertPlainText(admissibleText(source->text(), unicode_));
 }
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {

@@ -1,5 +1,4 @@
 #include "WindowFixture.h"
-#include "core/Cp1251.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "platform/Application.h"
@@ -49,10 +48,12 @@ class TestStatistics : public QObject {
         return found;
     }
 
-    void setDocument(const QString& text) {
-        Form1->editor().setText(glimt::cp1251::encode(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                static_cast<std::size_t>(text.size()))));
+    void setDocument(const QString& text, bool unicode = false) {
+        if (unicode) {
+            Form1->editor().setUnicodeText(text);
+            return;
+        }
+        Form1->editor().setText(platform::toCodePage(text));
     }
 
     // Shows the window modally through "Статистика", looks at it once it is up, and always
@@ -154,13 +155,21 @@ private slots:
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("nonSpace");
+        QTest::addColumn<bool>("unicode");
         // clang-format off
-        QTest::newRow("empty") << "" << "0" << "0";
-        QTest::newRow("three blanks") << "   " << "0" << "0";
-        QTest::newRow("two words joined by a comma and a blank") << "abc, def" << "2" << "7";
+        QTest::newRow("empty") << "" << "0" << "0" << false;
+        QTest::newRow("three blanks") << "   " << "0" << "0" << false;
+        QTest::newRow("two words joined by a comma and a blank") << "abc, def" << "2" << "7" << false;
         // The editor hands its line breaks over as CR LF: neither counts as a character.
-        QTest::newRow("two lines of two letters") << "ab\ncd" << "2" << "4";
-        QTest::newRow("mixed alphabets") << "Привет, world! Ёж-ёж don't\nстрока 2" << "7" << "30";
+        QTest::newRow("two lines of two letters") << "ab\ncd" << "2" << "4" << false;
+        QTest::newRow("mixed alphabets") << "Привет, world! Ёж-ёж don't\nстрока 2" << "7" << "30" << false;
+        // A Unicode document counts by the same rule, and what the code page cannot hold belongs
+        // to a word; a character beyond the Basic Multilingual Plane counts once.
+        QTest::newRow("unicode empty") << "" << "0" << "0" << true;
+        QTest::newRow("unicode mixed alphabets") << "Привет, world! Ёж-ёж don't\r\nстрока 2" << "7" << "30" << true;
+        QTest::newRow("unicode outside the code page") << "中文?αβ 😀!x\u00A0y" << "4" << "9" << true;
+        // The same text in a code page document holds "?" for them, a separator.
+        QTest::newRow("code page outside the code page") << "中文?αβ 😀!x\u00A0y" << "1" << "10" << false;
         // clang-format on
     }
 
@@ -168,7 +177,8 @@ private slots:
         QFETCH(QString, document);
         QFETCH(QString, words);
         QFETCH(QString, nonSpace);
-        setDocument(document);
+        QFETCH(bool, unicode);
+        setDocument(document, unicode);
         const Seen seen = showThroughTheMenu([this] { clickClose(); });
         QVERIFY(seen.ran);
         QVERIFY(seen.modal);
@@ -225,23 +235,35 @@ private slots:
     }
 
     void closingHidesAndEndsTheShowing_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Закрыть") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Закрыть clicked") << "click";
+        QTest::newRow("Enter on the focused Закрыть") << "Return";
+        QTest::newRow("keypad Enter on the focused Закрыть") << "Enter";
+        QTest::newRow("space bar on the focused Закрыть") << "Space";
+        QTest::newRow("close box") << "close box";
+    }
+
+    // Closes the window as the user would: a click, a key where the focus is, or the close box.
+    void closeBy(const QString& closing) {
+        if (closing == QLatin1String("close box")) {
+            // What the window system sends when the frame's close box is pressed.
+            QCloseEvent close;
+            QApplication::sendEvent(fx->form3->windowHandle(), &close);
+        } else if (closing == QLatin1String("click")) {
+            clickClose();
+        } else {
+            const Qt::Key key = closing == QLatin1String("Return")  ? Qt::Key_Return
+                                : closing == QLatin1String("Enter") ? Qt::Key_Enter
+                                                                    : Qt::Key_Space;
+            // Through the window, as the window system delivers keys: to the focus.
+            QTest::keyClick(fx->form3->windowHandle(), key);
+        }
     }
 
     void closingHidesAndEndsTheShowing() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, closing);
         QSignalSpy hidden(fx->form3.get(), &platform::Form::hidden);
-        const Seen seen = showThroughTheMenu([&] {
-            if (closeBox) {
-                // What the window system sends when the frame's close box is pressed.
-                QCloseEvent close;
-                QApplication::sendEvent(fx->form3->windowHandle(), &close);
-            } else {
-                clickClose();
-            }
-        });
+        const Seen seen = showThroughTheMenu([&] { closeBy(closing); });
         QVERIFY(seen.ran);
         QVERIFY(seen.hiddenByClosing);
         QCOMPARE(hidden.count(), 1);

@@ -1,4 +1,5 @@
 #include "core/TextEncoding.h"
+#include "platform/TextAdapters.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -7,6 +8,7 @@
 using namespace glimt;
 
 Q_DECLARE_METATYPE(glimt::Encoding)
+Q_DECLARE_METATYPE(glimt::LineBreak)
 
 namespace {
 
@@ -124,6 +126,23 @@ private slots:
         QVERIFY(f.encoding != Encoding::Cp1251);
         const std::u16string text = decodeUnicode(bytesOf(bytes), f);
         QCOMPARE(QByteArray::fromStdString(encodeUnicode(text, f)), bytes);
+    }
+
+    void firstLineBreak_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<LineBreak>("kind");
+        QTest::newRow("none") << QStringLiteral("ab") << LineBreak::CrLf;
+        QTest::newRow("lf") << QStringLiteral("a\nb\r\n") << LineBreak::Lf;
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb\n") << LineBreak::CrLf;
+        QTest::newRow("cr") << QStringLiteral("a\rb\r\n") << LineBreak::Cr;
+        QTest::newRow("cr at the end") << QStringLiteral("ab\r") << LineBreak::Cr;
+        QTest::newRow("cr cr lf") << QStringLiteral("\r\r\n") << LineBreak::Cr;
+    }
+
+    void firstLineBreak() {
+        QFETCH(QString, text);
+        QFETCH(LineBreak, kind);
+        QCOMPARE(glimt::firstLineBreak(platform::unitsView(text)), kind);
     }
 
     void loneSurrogatesAreWrittenAsReplacement() {

@@ -1,0 +1,61 @@
+#include "DocumentText.h"
+
+#include "RichEdit.h"
+#include "TextAdapters.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+bool qtHoldsWhole(std::u16string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char16_t u) {
+        return u == char16_t(0x2029) || u == char16_t(0xFDD0) || u == char16_t(0xFDD1);
+    });
+}
+
+struct Decoded {
+    glimt::DocumentFormat format;
+    QString text; // null for code page 1251
+};
+
+Decoded decode(std::string_view bytes) {
+    const glimt::TextFormat detected = glimt::detectFormat(bytes);
+    if (detected.encoding == glimt::Encoding::Cp1251)
+        return {};
+    // Straight into the string the editor takes, with no copy in between: a byte order mark
+    // inside the text is a character like any other, and stays.
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    auto* const begin = reinterpret_cast<char16_t*>(text.data());
+    text.truncate(glimt::decodeUnicode(bytes, detected, begin) - begin);
+    if (!qtHoldsWhole(unitsView(text)))
+        return {};
+    return {{detected, glimt::firstLineBreak(unitsView(text))}, std::move(text)};
+}
+
+} // namespace
+
+glimt::DocumentFormat documentFormatOf(std::string_view bytes) {
+    return decode(bytes).format;
+}
+
+glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes) {
+    Decoded decoded = decode(bytes);
+    if (decoded.format.text.encoding == glimt::Encoding::Cp1251) {
+        edit.setText(bytes);
+        return {};
+    }
+    edit.setUnicodeText(std::move(decoded.text));
+    return decoded.format;
+}
+
+std::string documentBytes(const RichEdit& edit, const glimt::DocumentFormat& format) {
+    if (format.text.encoding == glimt::Encoding::Cp1251)
+        return edit.text();
+    return glimt::encodeUnicode(edit.unicodeText(format.lineBreak), format.text);
+}
+
+} // namespace platform

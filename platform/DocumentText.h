@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/TextEncoding.h"
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class RichEdit;
+
+// A file's bytes as the editor's document and the document back as the bytes a save writes,
+// between platform::readDocumentFile and platform::writeDocumentFile.
+//
+// The encoding is the one core's detectFormat gives, with one more fall-back: text that Qt's
+// document cannot hold as it is (U+2029 and the noncharacters U+FDD0 and U+FDD1, which it takes
+// for its own marks) is read as code page 1251 too, which keeps every byte. A code page 1251
+// document is read and written exactly as it always was, every line break written as CR LF.
+
+// The format the editor reads the bytes in.
+glimt::DocumentFormat documentFormatOf(std::string_view bytes);
+
+// Replaces the editor's content by the file's text; returns the format a save writes it back in.
+glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes);
+
+// The bytes that write the editor's text in format.
+std::string documentBytes(const RichEdit& edit, const glimt::DocumentFormat& format);
+
+} // namespace platform

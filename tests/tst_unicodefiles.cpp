@@ -1,0 +1,272 @@
+// Files in UTF-8 and UTF-16 opened through "Открыть" and written back through "Сохранить" and
+// "Сохранить как ...": readable text, every character kept, and the file's own encoding, byte
+// order mark and line breaks on writing. Files that only look like Unicode, and every file in
+// code page 1251, keep the code page's behaviour.
+
+#include "WindowFixture.h"
+#include "core/Cp1251.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTextDocument>
+
+using fixture::bytesOf;
+using fixture::put;
+
+namespace {
+
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
+}
+
+QByteArray withBom(const QByteArray& bom, const QByteArray& bytes) {
+    return bom + bytes;
+}
+
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        out += char(bigEndian ? u >> 8 : u & 0xFF);
+        out += char(bigEndian ? u & 0xFF : u >> 8);
+    }
+    return out;
+}
+
+QByteArray cp1251(const QString& text) {
+    return QByteArray::fromStdString(platform::toCodePage(text));
+}
+
+// What a code page 1251 document shows of bytes: each byte its character, each line break one.
+QString shownAsCodePage(const QByteArray& bytes) {
+    const std::u16string units = glimt::cp1251::decode(platform::bytesView(bytes));
+    QString text(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QByteArray withCrLf(QByteArray bytes) {
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+const QString kRussian = QStringLiteral("Привет, мир!\nВторая строка\n");
+const QString kOutside = QStringLiteral("Ελληνικά 中文 😀 ё\u2028Ω\n\u00A0x");
+
+// Typing as a keyboard layout would: each string one key press, a character outside the Basic
+// Multilingual Plane included.
+void press(QWidget* widget, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &up);
+}
+
+void commitFromInputMethod(QWidget* widget, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Text dragged from another program and dropped at the end of the document.
+void drop(platform::RichEdit& edit, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QTextCursor end(edit.document());
+    end.movePosition(QTextCursor::End);
+    const QPoint at = edit.cursorRect(end).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &move);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &dropped);
+}
+
+} // namespace
+
+class TestUnicodeFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::Window> w;
+
+    // The document's characters as Qt holds them, each line break as LF.
+    QString shown() const {
+        return w->edit().document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    }
+
+private slots:
+    void init() {
+        w = std::make_unique<fixture::Window>();
+        QVERIFY(w->dir.isValid());
+    }
+    void cleanup() { w.reset(); }
+
+    // Opened, shown, edited in no way, and saved over itself.
+    void openAndSave_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("saved");
+
+        const QByteArray bom8("\xEF\xBB\xBF");
+        const QString crlf = QString(kRussian).replace(u'\n', QStringLiteral("\r\n"));
+        const QString cr = QString(kRussian).replace(u'\n', u'\r');
+        const auto same = [](const char* name, const QByteArray& file, const QString& shown) {
+            QTest::newRow(name) << file << shown << file;
+        };
+        same("utf-8 lf", utf8(kRussian), kRussian);
+        same("utf-8 crlf", utf8(crlf), kRussian);
+        same("utf-8 cr", utf8(cr), kRussian);
+        same("utf-8 bom lf", withBom(bom8, utf8(kRussian)), kRussian);
+        same("utf-8 bom crlf", withBom(bom8, utf8(crlf)), kRussian);
+        same("utf-8 bom alone", bom8, QString());
+        same("utf-8 no final break", utf8(QStringLiteral("ёж\nёж")), QStringLiteral("ёж\nёж"));
+        same("utf-8 empty lines", utf8(QStringLiteral("\n\nж\n\n")), QStringLiteral("\n\nж\n\n"));
+        same("utf-8 outside the code page", utf8(kOutside), kOutside);
+        same("utf-8 bom twice", withBom(bom8, withBom(bom8, utf8(QStringLiteral("я")))),
+             QStringLiteral("\uFEFFя"));
+        same("utf-16 le crlf", utf16(crlf, false), kRussian);
+        same("utf-16 be lf", utf16(kRussian, true), kRussian);
+        same("utf-16 le outside the code page", utf16(kOutside, false), kOutside);
+        same("utf-16 be bom alone", utf16(QString(), true), QString());
+        same("utf-16 le NUL", utf16(QStringLiteral("a\0b"), false), QStringLiteral("a\0b"));
+
+        // A file that mixed its line breaks is written with the kind of its first one.
+        QTest::newRow("utf-8 mixed, lf first")
+            << utf8(QStringLiteral("а\nб\r\nв\rг")) << QStringLiteral("а\nб\nв\nг")
+            << utf8(QStringLiteral("а\nб\nв\nг"));
+        QTest::newRow("utf-16 be mixed, crlf first")
+            << utf16(QStringLiteral("а\r\nб\nв\r"), true) << QStringLiteral("а\nб\nв\n")
+            << utf16(QStringLiteral("а\r\nб\r\nв\r\n"), true);
+
+        // Everything else is code page 1251: every byte kept, each line break written as CR LF.
+        const auto codePage = [](const char* name, const QByteArray& file) {
+            QTest::newRow(name) << file << shownAsCodePage(file) << withCrLf(file);
+        };
+        codePage("ascii alone", QByteArray("plain text\nsecond line\n"));
+        codePage("cp1251 privet", cp1251(QStringLiteral("Привет")));
+        codePage("cp1251 prose",
+                 cp1251(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей "
+                                       "чаю!\n«Ёлки» — 2024 г., №5.\n")));
+        codePage("cp1251 two-letter words",
+                 cp1251(QStringLiteral("он ты мы до по за из на ко же ли бы")));
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all += char(b);
+        codePage("all bytes", all);
+        codePage("utf-8 then a bad byte", utf8(QStringLiteral("Привет\n")) + "\xFF\n");
+        codePage("utf-8 cut in a sequence", utf8(QStringLiteral("Привет")).chopped(1));
+        codePage("utf-8 bom then a bad byte", withBom(bom8, QByteArray("ok \xE0\n")));
+        codePage("utf-8 overlong", QByteArray("\xC0\xAF\n"));
+        codePage("utf-16 odd length", utf16(QStringLiteral("ab\n"), false).chopped(1));
+        codePage("utf-16 lone high surrogate", utf16(QStringLiteral("\n"), true) + "\xD8\x3D");
+        codePage("utf-16 lone low surrogate",
+                 utf16(QStringLiteral("x"), false) + QByteArray("\x00\xDC", 2));
+        // Characters that Qt's document takes for its own block and frame marks.
+        codePage("utf-8 paragraph separator", utf8(QStringLiteral("а\u2029б")));
+        codePage("utf-8 noncharacter U+FDD0", utf8(QStringLiteral("а\uFDD0б")));
+    }
+
+    void openAndSave() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, saved);
+        const QString path = w->at("file.txt");
+        QVERIFY(put(path, file));
+        w->open(path);
+        QCOMPARE(w->messages(), QStringList());
+        QCOMPARE(this->shown(), shown);
+        w->save();
+        QCOMPARE(w->messages(), QStringList());
+        QCOMPARE(bytesOf(path).toHex(' '), saved.toHex(' '));
+    }
+
+    void saveAsKeepsTheEncoding() {
+        const QByteArray file = utf16(QStringLiteral("Ω и 😀\nвторая"), true);
+        const QString path = w->at("in.txt");
+        QVERIFY(put(path, file));
+        w->open(path);
+        const QString copy = w->at("copy.txt");
+        w->shell.dialogs.push_back(fixture::confirm(copy));
+        w->click("N11");
+        QCOMPARE(w->messages(), QStringList());
+        QCOMPARE(bytesOf(copy).toHex(' '), file.toHex(' '));
+    }
+
+    // After a Unicode document, a code page file and a new window's document are in the code
+    // page again.
+    void theCodePageComesBackWithItsFiles() {
+        const QString unicodeFile = w->at("u.txt");
+        QVERIFY(put(unicodeFile, utf8(QStringLiteral("ж\n"))));
+        w->open(unicodeFile);
+        const QString plain = w->at("plain.txt");
+        QVERIFY(put(plain, QByteArray("x\n")));
+        w->open(plain);
+        w->edit().selectAllText();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ωж\n"));
+        w->edit().pasteFromClipboard();
+        w->save();
+        QCOMPARE(bytesOf(plain), QByteArray("?\xE6\r\n"));
+
+        w->open(unicodeFile);
+        w.reset();
+        w = std::make_unique<fixture::Window>();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ωж\n"));
+        w->edit().pasteFromClipboard();
+        const QString fresh = w->at("new.txt");
+        w->shell.dialogs.push_back(fixture::confirm(fresh));
+        w->click("N10");
+        QCOMPARE(bytesOf(fresh), QByteArray("?\xE6\r\n"));
+    }
+
+    // Every way text enters the document, each with characters outside the code page.
+    void enteredTextIsKept_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("utf-8 document")
+            << utf8(QStringLiteral("ж\n"))
+            << utf8(QStringLiteral("ж\nα中😀ё🙂Ω\n🦊ß\u00A0\uFFFD"));
+        QTest::newRow("utf-16 le document")
+            << utf16(QStringLiteral("ж\r\n"), false)
+            << utf16(QStringLiteral("ж\r\nα中😀ё🙂Ω\r\n🦊ß\u00A0\uFFFD"), false);
+        // The code page document keeps its "?" for them.
+        QTest::newRow("code page document")
+            << QByteArray("x\n") << QByteArray("x\r\n???\xB8??\r\n??\xA0?");
+    }
+
+    void enteredTextIsKept() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        const QString path = w->at("typed.txt");
+        QVERIFY(put(path, file));
+        w->open(path);
+        w->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->form1.get()));
+        platform::RichEdit& edit = w->edit();
+        edit.setFocus();
+        QTRY_VERIFY(edit.hasFocus());
+        edit.setSelStart(edit.textLength());
+        edit.flush();
+        press(&edit, QStringLiteral("α"));
+        press(&edit, QStringLiteral("中"));
+        press(&edit, QStringLiteral("😀"));
+        commitFromInputMethod(&edit, QStringLiteral("ё🙂"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ω\r\n🦊"));
+        w->click("N20");
+        drop(edit, QStringLiteral("ß\u00A0"));
+        // A lone half of a pair, as a broken input method might send, is no character to keep.
+        press(&edit, QString(QChar(0xD83D)));
+        w->save();
+        QCOMPARE(w->messages(), QStringList());
+        QCOMPARE(bytesOf(path).toHex(' '), saved.toHex(' '));
+    }
+};
+
+QTEST_MAIN(TestUnicodeFiles)
+#include "tst_unicodefiles.moc"
