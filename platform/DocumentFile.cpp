@@ -6,6 +6,7 @@
 #include "FileTarget.h"
 #include "PosixFile.h"
 #include "RecoveryCopy.h"
+#include "TextAdapters.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -251,8 +252,7 @@ void writeInPlace(const QString& path, const FileTarget& target, std::string_vie
     if (old) {
         int err = 0;
         QString folder;
-        copy = RecoveryCopy::make(target.path, std::string_view(old->constData(), old->size()), err,
-                                  folder);
+        copy = RecoveryCopy::make(target.path, bytesView(*old), err, folder);
         if (copy.isNull())
             fail(kCreate, path,
                  QStringLiteral("No copy of its old text could be kept in \"%1\" before writing "
@@ -281,7 +281,7 @@ void writeInPlace(const QString& path, const FileTarget& target, std::string_vie
     }
     if (!old)
         failWith(kCreate, path, err);
-    int back = posix::writeAllAt(fd.get(), std::string_view(old->constData(), old->size()), 0);
+    int back = posix::writeAllAt(fd.get(), bytesView(*old), 0);
     if (back == 0 && ::ftruncate(fd.get(), off_t(old->size())) != 0)
         back = errno;
     if (back == 0 && ::fdatasync(fd.get()) != 0)

@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "WindowFixture.h"
 #include "platform/DocumentFile.h"
+#include "platform/TextAdapters.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -94,7 +95,7 @@ class TestSaveTargets : public QObject {
         return Seen{w->messages(), DocumentFileName, w->edit().isModified(), QString()};
     }
     void typeText(const QByteArray& text) {
-        w->edit().setText(fixture::view(text));
+        w->edit().setText(platform::bytesView(text));
         w->edit().setModified(true);
     }
 
@@ -183,7 +184,7 @@ private slots:
                 if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                     ::_exit(2);
                 try {
-                    platform::writeDocumentFile(doc, fixture::view(text));
+                    platform::writeDocumentFile(doc, platform::bytesView(text));
                 } catch (...) {
                     ::_exit(3);
                 }
@@ -457,7 +458,7 @@ private slots:
         } else if (change == QLatin1String("saved by another Glimt")) {
             theirs = "the other window's text\r\n";
             const Seen other = child::inChild(child::Limits{}, [&] {
-                platform::writeDocumentFile(doc, fixture::view(theirs));
+                platform::writeDocumentFile(doc, platform::bytesView(theirs));
                 return Seen{};
             });
             QCOMPARE(other.failure, QString());
