@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -118,7 +120,21 @@ private slots:
         QFETCH(QString, caption);
         auto* widget = fx->form3->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->geometry(), geometry);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // Labels take the size of their text, whatever font stands in for the designed one;
+            // the figures' column may move right of the captions (figuresBesideTheirCaptions).
+            QCOMPARE(label->y(), geometry.y());
+            if (label->text() == QLatin1String("0")) {
+                // A figure is sized to its text when the window shows.
+                QVERIFY(label->x() >= geometry.x());
+            } else {
+                QCOMPARE(label->x(), geometry.x());
+                QVERIFY(label->width() >=
+                        QFontMetrics(label->font()).boundingRect(label->text()).width());
+            }
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
         if (auto* box = qobject_cast<QGroupBox*>(widget))
             QCOMPARE(box->title(), caption);
         else if (auto* label = qobject_cast<QLabel*>(widget))
@@ -191,6 +207,37 @@ private slots:
         QVERIFY(fx->shell.messages.isEmpty());
     }
 
+    void figuresBesideTheirCaptions_data() {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("empty") << "";
+        QTest::newRow("six-figure counts") << QStringLiteral("a ").repeated(123456);
+    }
+
+    // Each caption is drawn whole and its figure stands right of it, after the caption's closing
+    // blank, in one column with the other figure and inside the group box.
+    void figuresBesideTheirCaptions() {
+        QFETCH(QString, document);
+        setDocument(document);
+        const Seen seen = showThroughTheMenu([this] { clickClose(); });
+        QVERIFY(seen.ran);
+        auto* box = part<QGroupBox>("GroupBox1");
+        const std::pair<const char*, QRect> pairs[] = {{"Label4", seen.wordsGeometry},
+                                                       {"Label6", seen.nonSpaceGeometry}};
+        for (const auto& [name, figure] : pairs) {
+            auto* caption = part<QLabel>(name);
+            const QFontMetrics metrics(caption->font());
+            const QString text = caption->text();
+            QVERIFY2(caption->width() >= metrics.boundingRect(text).width(), name);
+            QVERIFY2(figure.left() >= caption->x() + metrics.horizontalAdvance(text),
+                     qPrintable(QStringLiteral("%1 ends at %2, its figure starts at %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(caption->x() + metrics.horizontalAdvance(text))
+                                    .arg(figure.left())));
+            QVERIFY(figure.right() < box->contentsRect().right());
+        }
+        QCOMPARE(seen.wordsGeometry.left(), seen.nonSpaceGeometry.left());
+    }
+
     void figuresGrowToTheRight() {
         setDocument(QStringLiteral("a ").repeated(123456));
         const Seen seen = showThroughTheMenu([this] { clickClose(); });
@@ -198,7 +245,7 @@ private slots:
         QCOMPARE(seen.nonSpace, QStringLiteral("123456"));
         const QFontMetrics metrics(part<QLabel>("Label5")->font());
         for (const QRect& geometry : {seen.wordsGeometry, seen.nonSpaceGeometry}) {
-            QCOMPARE(geometry.x(), 200);
+            QVERIFY(geometry.x() >= 200);
             QVERIFY2(geometry.width() >= metrics.horizontalAdvance(QStringLiteral("123456")),
                      qPrintable(QString::number(geometry.width())));
         }
