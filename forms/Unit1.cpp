@@ -10,6 +10,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
+#include "platform/TextAdapters.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -94,8 +95,7 @@ void TForm1::N8Click() {
         // The name follows only a file that was read: a later save must not write this text
         // over a file that failed to open.
         const QByteArray bytes = platform::readDocumentFile(path);
-        DocumentFileFormat = platform::loadDocument(
-            edit, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        DocumentFileFormat = platform::loadDocument(edit, platform::bytesView(bytes));
         edit.setModified(false);
         DocumentFileName = path;
     });

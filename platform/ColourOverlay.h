@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PositionIndex.h"
-#include "core/LookAlikes.h"
+#include "core/Colour.h"
 
 #include <QColor>
 #include <QTextCharFormat>

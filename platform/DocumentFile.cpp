@@ -1,6 +1,7 @@
 #include "DocumentFile.h"
 
 #include "ErrorGuard.h"
+#include "TextAdapters.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +79,7 @@ int creationError(const QByteArray& name, const QByteArray& folder, int seen) {
 // In place, because the folder takes no temporary file: the old text is the only way back.
 void putBack(const QByteArray& name, const QByteArray& old) {
     Descriptor fd(::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (fd.get() >= 0 && writeAll(fd.get(), std::string_view(old.constData(), old.size())) == 0)
+    if (fd.get() >= 0 && writeAll(fd.get(), bytesView(old)) == 0)
         ::fdatasync(fd.get());
 }
 

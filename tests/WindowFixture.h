@@ -9,6 +9,7 @@
 #include "forms/Unit3.h"
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
+#include "platform/TextAdapters.h"
 
 #include <QAction>
 #include <QDir>
@@ -76,10 +77,6 @@ inline QString cannotOpen(const QString& path, int err) {
 inline QString cannotCreate(const QString& path, int err) {
     return QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". ") +
            systemText(err) + QLatin1Char('.');
-}
-
-inline std::string_view view(const QByteArray& bytes) {
-    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
 class Window {

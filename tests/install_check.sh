@@ -39,6 +39,8 @@ rm -f "$dest.log"
 
 expected=(
     usr/bin/glimt
+    usr/bin/glimt-check
+    usr/share/man/man1/glimt-check.1
     usr/share/applications/$id.desktop
     usr/share/metainfo/$id.metainfo.xml
 )
@@ -51,6 +53,10 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 $(diff <(echo "$wanted") <(echo "$landed") || true)"
 
 [ -x "$dest/usr/bin/glimt" ] || fail "usr/bin/glimt is not executable"
+[ -x "$dest/usr/bin/glimt-check" ] || fail "usr/bin/glimt-check is not executable"
+"$dest/usr/bin/glimt-check" --version | grep -qx 'glimt-check 0.1.2' || fail "glimt-check --version"
+warnings=$(groff -k -man -Tutf8 -ww -z "$dest/usr/share/man/man1/glimt-check.1" 2>&1)
+[ -z "$warnings" ] || fail "the man page: $warnings"
 file -b "$dest/usr/bin/glimt" | grep -q '^ELF 64-bit.*executable' ||
     fail "usr/bin/glimt is not an executable: $(file -b "$dest/usr/bin/glimt")"
 readelf -n "$dest/usr/bin/glimt" | sed -n '/\.note\.glimt\.version/,/^$/p' |

@@ -367,26 +367,35 @@ private slots:
     }
 
     void closingHidesAndEndsTheShowing_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Закрыть") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Закрыть clicked") << "click";
+        QTest::newRow("Enter on the focused Закрыть") << "Return";
+        QTest::newRow("keypad Enter on the focused Закрыть") << "Enter";
+        QTest::newRow("space bar on the focused Закрыть") << "Space";
+        QTest::newRow("close box") << "close box";
+    }
+
+    // Closes the window as the user would: a click, a key where the focus is, or the close box.
+    void closeBy(const QString& closing) {
+        if (closing == QLatin1String("close box")) {
+            // What the window system sends when the frame's close box is pressed.
+            QCloseEvent close;
+            QApplication::sendEvent(fx->form2->windowHandle(), &close);
+        } else if (closing == QLatin1String("click")) {
+            clickClose();
+        } else {
+            const Qt::Key key = closing == QLatin1String("Return")  ? Qt::Key_Return
+                                : closing == QLatin1String("Enter") ? Qt::Key_Enter
+                                                                    : Qt::Key_Space;
+            // Through the window, as the window system delivers keys: to the focus.
+            QTest::keyClick(fx->form2->windowHandle(), key);
+        }
     }
 
     void closingHidesAndEndsTheShowing() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, closing);
         QSignalSpy hidden(fx->form2.get(), &platform::Form::hidden);
-        const Seen seen =
-            showThroughTheMenu([] {},
-                               [&] {
-                                   if (closeBox) {
-                                       // What the window system sends when the frame's close box is
-                                       // pressed.
-                                       QCloseEvent close;
-                                       QApplication::sendEvent(fx->form2->windowHandle(), &close);
-                                   } else {
-                                       clickClose();
-                                   }
-                               });
+        const Seen seen = showThroughTheMenu([] {}, [&] { closeBy(closing); });
         QVERIFY(seen.ran);
         QVERIFY(seen.hiddenByClosing);
         QCOMPARE(hidden.count(), 1);

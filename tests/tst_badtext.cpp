@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(w->messages(), QStringList());
         platform::RichEdit& edit = w->edit();
         QCOMPARE(edit.textLength(), int(file.size()));
-        QVERIFY(edit.text() == fixture::view(file));
+        QVERIFY(edit.text() == platform::bytesView(file));
 
         w->highlight(false);
         w->highlight(true);

@@ -1,5 +1,4 @@
 #include "WindowFixture.h"
-#include "core/Cp1251.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "platform/Application.h"
@@ -8,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -54,9 +55,7 @@ class TestStatistics : public QObject {
             Form1->editor().setUnicodeText(text);
             return;
         }
-        Form1->editor().setText(glimt::cp1251::encode(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                static_cast<std::size_t>(text.size()))));
+        Form1->editor().setText(platform::toCodePage(text));
     }
 
     // Shows the window modally through "Статистика", looks at it once it is up, and always
@@ -121,7 +120,21 @@ private slots:
         QFETCH(QString, caption);
         auto* widget = fx->form3->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->geometry(), geometry);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // Labels take the size of their text, whatever font stands in for the designed one;
+            // the figures' column may move right of the captions (figuresBesideTheirCaptions).
+            QCOMPARE(label->y(), geometry.y());
+            if (label->text() == QLatin1String("0")) {
+                // A figure is sized to its text when the window shows.
+                QVERIFY(label->x() >= geometry.x());
+            } else {
+                QCOMPARE(label->x(), geometry.x());
+                QVERIFY(label->width() >=
+                        QFontMetrics(label->font()).boundingRect(label->text()).width());
+            }
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
         if (auto* box = qobject_cast<QGroupBox*>(widget))
             QCOMPARE(box->title(), caption);
         else if (auto* label = qobject_cast<QLabel*>(widget))
@@ -194,6 +207,37 @@ private slots:
         QVERIFY(fx->shell.messages.isEmpty());
     }
 
+    void figuresBesideTheirCaptions_data() {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("empty") << "";
+        QTest::newRow("six-figure counts") << QStringLiteral("a ").repeated(123456);
+    }
+
+    // Each caption is drawn whole and its figure stands right of it, after the caption's closing
+    // blank, in one column with the other figure and inside the group box.
+    void figuresBesideTheirCaptions() {
+        QFETCH(QString, document);
+        setDocument(document);
+        const Seen seen = showThroughTheMenu([this] { clickClose(); });
+        QVERIFY(seen.ran);
+        auto* box = part<QGroupBox>("GroupBox1");
+        const std::pair<const char*, QRect> pairs[] = {{"Label4", seen.wordsGeometry},
+                                                       {"Label6", seen.nonSpaceGeometry}};
+        for (const auto& [name, figure] : pairs) {
+            auto* caption = part<QLabel>(name);
+            const QFontMetrics metrics(caption->font());
+            const QString text = caption->text();
+            QVERIFY2(caption->width() >= metrics.boundingRect(text).width(), name);
+            QVERIFY2(figure.left() >= caption->x() + metrics.horizontalAdvance(text),
+                     qPrintable(QStringLiteral("%1 ends at %2, its figure starts at %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(caption->x() + metrics.horizontalAdvance(text))
+                                    .arg(figure.left())));
+            QVERIFY(figure.right() < box->contentsRect().right());
+        }
+        QCOMPARE(seen.wordsGeometry.left(), seen.nonSpaceGeometry.left());
+    }
+
     void figuresGrowToTheRight() {
         setDocument(QStringLiteral("a ").repeated(123456));
         const Seen seen = showThroughTheMenu([this] { clickClose(); });
@@ -201,7 +245,7 @@ private slots:
         QCOMPARE(seen.nonSpace, QStringLiteral("123456"));
         const QFontMetrics metrics(part<QLabel>("Label5")->font());
         for (const QRect& geometry : {seen.wordsGeometry, seen.nonSpaceGeometry}) {
-            QCOMPARE(geometry.x(), 200);
+            QVERIFY(geometry.x() >= 200);
             QVERIFY2(geometry.width() >= metrics.horizontalAdvance(QStringLiteral("123456")),
                      qPrintable(QString::number(geometry.width())));
         }
@@ -238,23 +282,35 @@ private slots:
     }
 
     void closingHidesAndEndsTheShowing_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Закрыть") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Закрыть clicked") << "click";
+        QTest::newRow("Enter on the focused Закрыть") << "Return";
+        QTest::newRow("keypad Enter on the focused Закрыть") << "Enter";
+        QTest::newRow("space bar on the focused Закрыть") << "Space";
+        QTest::newRow("close box") << "close box";
+    }
+
+    // Closes the window as the user would: a click, a key where the focus is, or the close box.
+    void closeBy(const QString& closing) {
+        if (closing == QLatin1String("close box")) {
+            // What the window system sends when the frame's close box is pressed.
+            QCloseEvent close;
+            QApplication::sendEvent(fx->form3->windowHandle(), &close);
+        } else if (closing == QLatin1String("click")) {
+            clickClose();
+        } else {
+            const Qt::Key key = closing == QLatin1String("Return")  ? Qt::Key_Return
+                                : closing == QLatin1String("Enter") ? Qt::Key_Enter
+                                                                    : Qt::Key_Space;
+            // Through the window, as the window system delivers keys: to the focus.
+            QTest::keyClick(fx->form3->windowHandle(), key);
+        }
     }
 
     void closingHidesAndEndsTheShowing() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, closing);
         QSignalSpy hidden(fx->form3.get(), &platform::Form::hidden);
-        const Seen seen = showThroughTheMenu([&] {
-            if (closeBox) {
-                // What the window system sends when the frame's close box is pressed.
-                QCloseEvent close;
-                QApplication::sendEvent(fx->form3->windowHandle(), &close);
-            } else {
-                clickClose();
-            }
-        });
+        const Seen seen = showThroughTheMenu([&] { closeBy(closing); });
         QVERIFY(seen.ran);
         QVERIFY(seen.hiddenByClosing);
         QCOMPARE(hidden.count(), 1);
