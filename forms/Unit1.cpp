@@ -37,7 +37,7 @@ glimt::DocumentFormat DocumentFileFormat;
 
 TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>()) {
     setMinimumTrackSize(500, 350);
-    loadDesign(*ui);
+    loadDesign(this, *ui);
     // Files dropped from the desktop open as "Открыть" opens them. Queued, so that the drop is
     // over and its source free again before any question or error box comes up.
     connect(
@@ -133,6 +133,12 @@ void TForm1::N10Click() {
             path = DocumentFileName;
         else
             return; // no file to write to: the text stays unsaved
+        // Another program, or another Glimt, may have written the file since it was read here.
+        if (path == DocumentFileName && platform::documentFileChangedOnDisk(path) &&
+            !userSaysYes(
+                QStringLiteral("Файл \"%1\" изменён другой программой.\rЗаменить его ?").arg(path),
+                QStringLiteral("Подтвердите замену")))
+            return;
         platform::RichEdit& edit = *ui->RichEdit1;
         platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
         DocumentFileName = path;
