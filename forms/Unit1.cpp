@@ -37,7 +37,7 @@ glimt::DocumentFormat DocumentFileFormat;
 
 TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>()) {
     setMinimumTrackSize(500, 350);
-    loadDesign(*ui);
+    loadDesign(this, *ui);
 }
 
 TForm1::~TForm1() = default;
