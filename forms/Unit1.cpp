@@ -37,7 +37,7 @@ glimt::DocumentFormat DocumentFileFormat;
 
 TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>()) {
     setMinimumTrackSize(500, 350);
-    loadDesign(*ui);
+    loadDesign(this, *ui);
 }
 
 TForm1::~TForm1() = default;
@@ -113,6 +113,12 @@ void TForm1::N10Click() {
             path = DocumentFileName;
         else
             return; // no file to write to: the text stays unsaved
+        // Another program, or another Glimt, may have written the file since it was read here.
+        if (path == DocumentFileName && platform::documentFileChangedOnDisk(path) &&
+            !userSaysYes(
+                QStringLiteral("Файл \"%1\" изменён другой программой.\rЗаменить его ?").arg(path),
+                QStringLiteral("Подтвердите замену")))
+            return;
         platform::RichEdit& edit = *ui->RichEdit1;
         platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
         DocumentFileName = path;

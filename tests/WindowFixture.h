@@ -85,6 +85,10 @@ public:
         platform::setApplicationTitle(QStringLiteral("Glimt"));
         // A child that gave up root still has to reach the files inside.
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        // Copies kept while a file is written in place go here, not into the user's own folder,
+        // and a child that gave up root may make them.
+        ::chmod(QFile::encodeName(state.path()).constData(), 0777);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
         override_ = std::make_unique<platform::ShellOverride>(shell);
         form1 = std::make_unique<TForm1>();
         Form1 = form1.get();
@@ -94,6 +98,7 @@ public:
         Form3 = form3.get();
     }
     ~Window() {
+        qunsetenv("XDG_STATE_HOME");
         form3.reset();
         form2.reset();
         form1.reset();
@@ -114,6 +119,10 @@ public:
     platform::RichEdit& edit() const { return *part<platform::RichEdit>("RichEdit1"); }
     void click(const char* entry) const { part<QAction>(entry)->trigger(); }
     QString at(const QString& name) const { return dir.filePath(name); }
+    // The copies of old texts that in-place saves kept.
+    QStringList recoveryCopies() const {
+        return QDir(state.filePath(QStringLiteral("glimt/recovery"))).entryList(QDir::Files);
+    }
 
     // "Открыть" on a file the user picks.
     void open(const QString& path, std::function<void()> meanwhile = {}) {
@@ -139,6 +148,7 @@ public:
     }
 
     QTemporaryDir dir;
+    QTemporaryDir state;
     ScriptedShell shell;
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;

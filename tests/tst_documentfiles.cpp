@@ -123,6 +123,7 @@ class TestDocumentFiles : public QObject {
     std::unique_ptr<ScriptedShell> shell;
     std::unique_ptr<platform::ShellOverride> override_;
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QTemporaryDir> state;
     QString startFolder;
 
     template <class T> T* part(const char* name) {
@@ -174,6 +175,11 @@ private slots:
         // A child that gave up root still has to reach the files inside.
         QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
         QVERIFY(QDir::setCurrent(dir->path()));
+        // Copies kept while a file is written in place go here, where a child without root may
+        // make them too.
+        state = std::make_unique<QTemporaryDir>();
+        QVERIFY(::chmod(QFile::encodeName(state->path()).constData(), 0777) == 0);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state->path()));
         shell = std::make_unique<ScriptedShell>();
         override_ = std::make_unique<platform::ShellOverride>(*shell);
         form1 = std::make_unique<TForm1>();
@@ -199,6 +205,8 @@ private slots:
         for (const QString& name : entries(dir->path()))
             ::chmod(QFile::encodeName(at(name)).constData(), 0755);
         dir.reset();
+        qunsetenv("XDG_STATE_HOME");
+        state.reset();
     }
 
     // ---- save as ---------------------------------------------------------------------------
