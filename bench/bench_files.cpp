@@ -7,6 +7,7 @@
 #include "Suite.h"
 #include "Windows.h"
 #include "core/Cp1251.h"
+#include "platform/TextAdapters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,7 +77,7 @@ void open(benchmark::State& state) {
             QCoreApplication::processEvents();
             return timed([&] {
                 const QByteArray bytes = platform::readDocumentFile(path);
-                edit.setText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+                edit.setText(platform::bytesView(bytes));
                 edit.setModified(false);
                 QCoreApplication::processEvents();
             });

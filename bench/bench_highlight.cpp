@@ -5,6 +5,7 @@
 #include "Suite.h"
 #include "Windows.h"
 #include "core/Highlighter.h"
+#include "core/LookAlikes.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

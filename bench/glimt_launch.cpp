@@ -4,6 +4,7 @@
 // does, presses "Выделить", lets the colours be painted and prints its peak resident memory.
 #include "StartupProbe.h"
 #include "Windows.h"
+#include "platform/TextAdapters.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,7 +28,7 @@ void openAndHighlight(bench::Windows& w, const QString& path) {
     platform::RichEdit& edit = w.editor();
     {
         const QByteArray bytes = platform::readDocumentFile(path);
-        edit.setText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        edit.setText(platform::bytesView(bytes));
         edit.setModified(false);
     }
     QCoreApplication::processEvents();

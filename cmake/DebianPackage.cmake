@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text editor that shows Latin and Cyrillic
 set(CPACK_PACKAGE_DESCRIPTION
     "Glimt is a small editor for plain text in code page 1251. Many Latin and Cyrillic letters \
 look the same, so a word typed with the wrong keyboard layout cannot be told apart by eye. In \
-mode Eng Glimt colours the Latin look-alikes red, in mode Rus the Cyrillic ones blue.")
+mode Eng Glimt colours the Latin look-alikes red, in mode Rus the Cyrillic ones blue. \
+glimt-check finds and fixes such words from the command line, over whole folders.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

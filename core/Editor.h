@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookAlikes.h"
+#include "Colour.h"
 
 #include <string>
 

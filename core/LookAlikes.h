@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 namespace glimt {
 
@@ -16,13 +15,5 @@ inline constexpr std::array<unsigned char, 25> LatinLookAlikes = {
 inline constexpr std::array<unsigned char, 21> CyrillicLookAlikes = {
     0xC0, 0xE0, 0xC2, 0xD1, 0xF1, 0xC5, 0xE5, 0xCD, 0xCA, 0xEA, 0xCC,
     0xEC, 0xCE, 0xEE, 0xD0, 0xF0, 0xD2, 0xD5, 0xF5, 0xD3, 0xF3};
-
-struct Colour {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend constexpr bool operator==(Colour, Colour) = default;
-};
-
-inline constexpr Colour Red{255, 0, 0};
-inline constexpr Colour Blue{0, 0, 255};
 
 } // namespace glimt

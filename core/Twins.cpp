@@ -23,11 +23,21 @@ constexpr std::array<Pair, 24> Pairs{{
     {U'\u00EF', U'\u0457', false}, {U'\u00CB', U'\u0401', false}, {U'\u00EB', U'\u0451', false},
 }};
 
+// Every twin lies below U+0460: one look-up in a table made once.
+constexpr char32_t Reach = 0x460;
+
+const std::array<const Pair*, Reach>& table() {
+    static const std::array<const Pair*, Reach> t = [] {
+        std::array<const Pair*, Reach> a{};
+        for (const Pair& p : Pairs)
+            a[p.latin] = a[p.cyrillic] = &p;
+        return a;
+    }();
+    return t;
+}
+
 const Pair* find(char32_t letter) {
-    for (const Pair& p : Pairs)
-        if (p.latin == letter || p.cyrillic == letter)
-            return &p;
-    return nullptr;
+    return letter < Reach ? table()[letter] : nullptr;
 }
 
 } // namespace

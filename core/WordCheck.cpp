@@ -55,57 +55,92 @@ public:
         : bytes_(bytes), format_(format), source_(source) {}
 
     std::vector<WordFinding> run() {
+        // The loop's state lives in locals, the source included, so that it stays in registers:
+        // the members are touched only where a word or a line ends.
+        Source source = source_;
+        std::uint32_t column = 0;
+        std::uint16_t kinds = 0;
         Char c;
         bool inWord = false, hyphenPending = false, prevDigit = false, prevCR = false;
-        while (source_.next(c)) {
+        bool sentenceStart = true;
+        for (;;) {
+            if constexpr (Source::HasFilter) {
+                if (sentenceStart) {
+                    // A sentence that cannot hold a finding is passed over (SentenceFilter.h).
+                    sentenceStart = false;
+                    const SentenceFilter::Result r = source.lookAhead();
+                    if (r.plain && r.end > source.position()) {
+                        if (r.alphabet)
+                            line_context_.count(r.alphabet == 1 ? Script::Latin : Script::Cyrillic);
+                        column += r.characters;
+                        source.seek(r.end);
+                        prevCR = hyphenPending = prevDigit = false;
+                    }
+                }
+            }
+            if (!source.next(c))
+                break;
             const std::uint16_t k = c.kind;
             if (k & (kind::Letter | kind::Mark)) {
-                if (!inWord) {
-                    prevCR = false;
-                    ++column_;
-                    if (!(k & kind::Letter)) { // a mark with no letter before it
-                        hyphenPending = prevDigit = false;
-                        continue;
-                    }
-                    inWord = true;
-                    word_ = {source_.position() - c.size, 0, line_, column_, 0, 0, prevDigit};
-                    if (!hyphenPending)
-                        newToken();
-                    word_.token = token_;
-                    hyphenPending = false;
-                    word_.kinds = k;
+                ++column;
+                if (inWord) {
+                    kinds |= k;
                     continue;
                 }
-                word_.kinds |= k;
-                ++column_;
+                prevCR = false;
+                if (!(k & kind::Letter)) { // a mark with no letter before it
+                    hyphenPending = prevDigit = false;
+                    continue;
+                }
+                inWord = true;
+                word_ = {source.position() - c.size, 0, line_, column, 0, 0, prevDigit};
+                if (!hyphenPending)
+                    newToken();
+                word_.token = token_;
+                hyphenPending = false;
+                kinds = k;
                 continue;
             }
             if (inWord) {
-                endWord(source_.position() - c.size, k & kind::Digit);
+                word_.kinds = kinds;
+                endWord(source.position() - c.size, k & kind::Digit);
                 inWord = false;
                 hyphenPending = k & kind::Hyphen;
             } else {
                 hyphenPending = false;
             }
             prevDigit = k & kind::Digit;
+            if (!(k & kind::Special)) {
+                prevCR = false;
+                ++column;
+                continue;
+            }
+            sentenceStart = true;
             if (k & kind::CarriageReturn) {
                 endLine();
+                column = 0;
                 prevCR = true;
                 continue;
             }
             if (k & kind::LineFeed) {
-                if (!prevCR)
+                if (!prevCR) {
                     endLine();
+                    column = 0;
+                }
                 prevCR = false;
                 continue;
             }
             prevCR = false;
-            ++column_;
+            ++column;
             if (k & kind::SentenceEnd)
                 endSentence();
+            else
+                sentenceStart = false;
         }
-        if (inWord)
-            endWord(source_.position(), false);
+        if (inWord) {
+            word_.kinds = kinds;
+            endWord(source.position(), false);
+        }
         endLine();
         return std::move(findings_);
     }
@@ -167,7 +202,6 @@ private:
         line_context_ = {};
         tokens_.clear();
         ++line_;
-        column_ = 0;
     }
 
     struct Letters {
@@ -177,6 +211,8 @@ private:
 
     Letters letters(const Candidate& c) const {
         Letters out;
+        out.all.reserve(c.end - c.begin);
+        out.text.reserve(c.end - c.begin);
         Source s(bytes_, c.begin, c.end);
         Char ch;
         std::uint32_t column = c.column;
@@ -191,34 +227,37 @@ private:
 
     char32_t twinIn(char32_t letter) const {
         const char32_t t = twinOf(letter);
-        return t && !encodeChar(t, format_.encoding).empty() ? t : 0;
+        if (format_.encoding == Encoding::Cp1251 && t && cp1251::fromUnicode(char16_t(t)) < 0)
+            return 0;
+        return t;
     }
 
     void resolve(const Candidate& c, const Context& context) {
-        const Letters l = letters(c);
         const bool mixed = (c.kinds & kind::Latin) && (c.kinds & kind::Cyrillic);
         Script own;
         if (!mixed) {
+            // Most suspects are in their own sentence's alphabet: settled before any decoding.
             const Script s = (c.kinds & kind::Latin) ? Script::Latin : Script::Cyrillic;
             if (tokens_[c.token] & bit(s))
                 return;
             if (context.only() != other(s))
                 return;
-            report(Verdict::WrongAlphabet, other(s), l, c);
+            report(Verdict::WrongAlphabet, other(s), letters(c), c);
             return;
         }
         const bool latinGenuine = c.kinds & kind::LatinNoTwin;
         const bool cyrillicGenuine = c.kinds & kind::CyrillicNoTwin;
         if (latinGenuine && cyrillicGenuine)
             return;
+        const Letters l = letters(c);
         if (latinGenuine) {
             own = Script::Latin;
             if (isInflection(l) && context.only() != Script::Latin)
                 return;
         } else if (cyrillicGenuine) {
             own = Script::Cyrillic;
-        } else if (context.cyrillic != context.latin) {
-            own = context.cyrillic > context.latin ? Script::Cyrillic : Script::Latin;
+        } else if (context.only() != Script::Unknown) {
+            own = context.only();
         } else {
             const auto latin = std::count_if(
                 l.all.begin(), l.all.end(), [](const Letter& x) { return x.c.kind & kind::Latin; });
@@ -282,7 +321,7 @@ private:
     std::string_view bytes_;
     TextFormat format_;
     Source source_;
-    std::uint32_t line_ = 1, column_ = 0;
+    std::uint32_t line_ = 1;
     Candidate word_{};
     std::uint32_t token_ = 0;
     std::vector<std::uint8_t> tokens_;

@@ -10,6 +10,7 @@
 #include "platform/LongWork.h"
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
+#include "platform/TextAdapters.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -36,7 +37,13 @@ glimt::DocumentFormat DocumentFileFormat;
 
 TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>()) {
     setMinimumTrackSize(500, 350);
-    loadDesign(*ui);
+    loadDesign(this, *ui);
+    // Files dropped from the desktop open as "Открыть" opens them. Queued, so that the drop is
+    // over and its source free again before any question or error box comes up.
+    connect(
+        ui->RichEdit1, &platform::RichEdit::filesDropped, this,
+        [this](const QStringList& paths) { openDocument(paths.constFirst()); },
+        Qt::QueuedConnection);
 }
 
 TForm1::~TForm1() = default;
@@ -85,29 +92,42 @@ bool TForm1::sessionMayEnd() {
 
 void TForm1::N8Click() {
     platform::guarded([&] {
-        platform::RichEdit& edit = *ui->RichEdit1;
-        if (edit.isModified() &&
-            !userSaysYes(QStringLiteral("Текст документа не сохранен.\rОткрыть другой файл ?"),
-                         QStringLiteral("Подтвердите открытие")))
+        if (!mayReplaceDocument())
             return;
         if (!ui->OpenDialog1->execute())
             return;
-        const QString path = ui->OpenDialog1->fileName();
-        // The name follows only a file that was read: a later save must not write this text
-        // over a file that failed to open.
-        platform::LongWork work(QStringLiteral("Открытие файла ..."),
-                                platform::LongWork::Stop::OnCancel);
-        const QByteArray bytes = platform::readDocumentFile(path);
-        // Cancelled, the document stays as it was, its name and flag too.
-        const auto format = platform::loadDocument(
-            edit, std::string_view(bytes.constData(), std::size_t(bytes.size())),
-            [&](double done) { return work.step(done); });
-        if (!format)
-            return;
-        DocumentFileFormat = *format;
-        edit.setModified(false);
-        DocumentFileName = path;
+        readDocument(ui->OpenDialog1->fileName());
     });
+}
+
+void TForm1::openDocument(const QString& path) {
+    platform::guarded([&] {
+        if (mayReplaceDocument())
+            readDocument(path);
+    });
+}
+
+bool TForm1::mayReplaceDocument() {
+    return !ui->RichEdit1->isModified() ||
+           userSaysYes(QStringLiteral("Текст документа не сохранен.\rОткрыть другой файл ?"),
+                       QStringLiteral("Подтвердите открытие"));
+}
+
+void TForm1::readDocument(const QString& path) {
+    platform::RichEdit& edit = *ui->RichEdit1;
+    // The name follows only a file that was read: a later save must not write this text
+    // over a file that failed to open.
+    platform::LongWork work(QStringLiteral("Открытие файла ..."),
+                            platform::LongWork::Stop::OnCancel);
+    const QByteArray bytes = platform::readDocumentFile(path);
+    // Cancelled, the document stays as it was, its name and flag too.
+    const auto format = platform::loadDocument(edit, platform::bytesView(bytes),
+                                               [&](double done) { return work.step(done); });
+    if (!format)
+        return;
+    DocumentFileFormat = *format;
+    edit.setModified(false);
+    DocumentFileName = path;
 }
 
 void TForm1::N10Click() {
@@ -122,6 +142,12 @@ void TForm1::N10Click() {
             path = DocumentFileName;
         else
             return; // no file to write to: the text stays unsaved
+        // Another program, or another Glimt, may have written the file since it was read here.
+        if (path == DocumentFileName && platform::documentFileChangedOnDisk(path) &&
+            !userSaysYes(
+                QStringLiteral("Файл \"%1\" изменён другой программой.\rЗаменить его ?").arg(path),
+                QStringLiteral("Подтвердите замену")))
+            return;
         platform::RichEdit& edit = *ui->RichEdit1;
         platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
         DocumentFileName = path;

@@ -6,7 +6,10 @@
 #include "platform/RichEdit.h"
 #include "ui_Unit3.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 TForm3* Form3 = nullptr;
 
@@ -18,11 +21,27 @@ void showFigure(QLabel& label, long long figure) {
     label.adjustSize();
 }
 
+// Where a caption ends, its closing blank included, which Qt's own size of a label leaves out.
+int captionEnd(const QLabel& caption) {
+    return caption.x() + std::max(caption.width(),
+                                  QFontMetrics(caption.font()).horizontalAdvance(caption.text()));
+}
+
 } // namespace
 
 TForm3::TForm3(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm3>()) {
     setMinimumTrackSize(340, 145);
-    loadDesign(*ui);
+    loadDesign(this, *ui);
+    // Captions take the size of their text from their designed corner on, as the About window's
+    // do: the design's sizes fit a narrow bitmap font.
+    for (QLabel* caption : {ui->Label4, ui->Label6})
+        caption->adjustSize();
+    // The figures keep the one column they were designed in: at its designed place while both
+    // captions end before it, else just after the longer caption.
+    const int column =
+        std::max({ui->Label5->x(), captionEnd(*ui->Label4), captionEnd(*ui->Label6)});
+    ui->Label5->move(column, ui->Label5->y());
+    ui->Label7->move(column, ui->Label7->y());
     // The button is the window's only stop for the focus; it holds it from the first showing on.
     ui->Button1->setFocus();
 }

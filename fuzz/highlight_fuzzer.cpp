@@ -7,6 +7,7 @@
 #include "LineBreaks.h"
 #include "QtOffscreen.h"
 #include "core/Highlighter.h"
+#include "core/LookAlikes.h"
 #include "platform/RichEdit.h"
 #include "tests/ModelEditor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LookAlikes.h"
+#include "core/Colour.h"
 
 #include <QColor>
 #include <QTextBlock>

@@ -1,6 +1,7 @@
 #include "DocumentText.h"
 
 #include "RichEdit.h"
+#include "TextAdapters.h"
 
 #include <QString>
 
@@ -14,10 +15,6 @@ bool qtHoldsWhole(std::u16string_view text) {
     return std::none_of(text.begin(), text.end(), [](char16_t u) {
         return u == char16_t(0x2029) || u == char16_t(0xFDD0) || u == char16_t(0xFDD1);
     });
-}
-
-std::u16string_view viewOf(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
 struct Decoded {
@@ -34,9 +31,9 @@ Decoded decode(std::string_view bytes) {
     QString text(qsizetype(bytes.size()), Qt::Uninitialized);
     auto* const begin = reinterpret_cast<char16_t*>(text.data());
     text.truncate(glimt::decodeUnicode(bytes, detected, begin) - begin);
-    if (!qtHoldsWhole(viewOf(text)))
+    if (!qtHoldsWhole(unitsView(text)))
         return {};
-    return {{detected, glimt::firstLineBreak(viewOf(text))}, std::move(text)};
+    return {{detected, glimt::firstLineBreak(unitsView(text))}, std::move(text)};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -17,10 +18,17 @@ void Form::adoptDesign(const QRect& before) {
     outer_.setSize(size());
     if (outer_.topLeft() == QPoint() && before.topLeft() != QPoint())
         outer_.moveTopLeft(before.topLeft());
-    // A menu entry captioned "-" is a separator line.
+    // A menu entry captioned "-" is a separator line, and only that: some styles draw a
+    // separator's text beside its line.
     for (QAction* action : findChildren<QAction*>())
-        if (action->text() == QLatin1String("-"))
+        if (action->text() == QLatin1String("-")) {
             action->setSeparator(true);
+            action->setText(QString());
+        }
+    // Enter presses the button that has the focus, as the space bar does; outside a dialog Qt's
+    // buttons take Enter only when told to. A button without the focus never sees the key.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
     adopted_ = true;
     applyGeometry();
 }

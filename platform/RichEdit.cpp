@@ -2,6 +2,7 @@
 
 #include "DocumentBuilder.h"
 #include "InputFilter.h"
+#include "TextAdapters.h"
 #include "core/Cp1251.h"
 
 #include <QContextMenuEvent>
@@ -114,8 +115,7 @@ void RichEdit::loaded() {
 std::u16string RichEdit::unicodeText(glimt::LineBreak lineBreak) const {
     // Qt's raw text has U+2029 between blocks and nothing else of its own in a plain document.
     const QString raw = doc_->toRawText();
-    const std::u16string_view rest(reinterpret_cast<const char16_t*>(raw.utf16()),
-                                   std::size_t(raw.size()));
+    const std::u16string_view rest = unitsView(raw);
     const std::u16string_view lineEnd = glimt::lineBreakUnits(lineBreak);
     std::u16string out;
     out.reserve(rest.size() + (lineEnd.size() - 1) * std::size_t(doc_->blockCount() - 1));

@@ -9,7 +9,7 @@ packages=(
     libjpeg62-turbo-dev libicu-dev
     fonts-dejavu-core
     xvfb xauth openbox xdotool imagemagick x11-utils x11-xkb-utils xkb-data python3
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file groff-base
     libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format
 )

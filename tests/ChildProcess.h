@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -34,7 +35,23 @@ struct Outcome {
 struct Limits {
     bool unprivileged = false; // as the user 65534 when the test runs as root
     qint64 fileSizeLimit = -1;
+    // Above the address space the child already uses, as an allocation that cannot be had.
+    qint64 addressSpaceHeadroom = -1;
 };
+
+// The process's present address space, from /proc.
+inline qint64 addressSpace() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    qint64 kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmSize: %lld kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib < 0 ? -1 : kib * 1024;
+}
 
 inline Outcome failed(const QString& why) {
     return Outcome{{}, {}, false, why};
@@ -61,6 +78,13 @@ inline Outcome inChild(const Limits& limits, const std::function<Outcome()>& bod
             const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 result.failure = QStringLiteral("cannot limit the file size");
+        }
+        if (result.failure.isEmpty() && limits.addressSpaceHeadroom >= 0) {
+            const qint64 now = addressSpace();
+            const rlim_t cap = rlim_t(now + limits.addressSpaceHeadroom);
+            const rlimit limit{cap, cap};
+            if (now < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                result.failure = QStringLiteral("cannot limit the address space");
         }
         if (result.failure.isEmpty())
             result = body();

@@ -30,13 +30,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libc6; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libicu72 libc6; do
     grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' | sort)
 wanted=$({
     echo usr/bin/glimt
+    echo usr/bin/glimt-check
+    echo usr/share/man/man1/glimt-check.1
     echo usr/share/applications/$id.desktop
     echo usr/share/metainfo/$id.metainfo.xml
     for size in 256 128 48 32 24 16; do

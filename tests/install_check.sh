@@ -23,7 +23,7 @@ appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli reject
 
 # The desktop entry, the metainfo and the icons must agree on the id and the binary.
 grep -qx "Icon=$id" "$desktop_file" || fail "the desktop entry's Icon= is not $id"
-grep -qx 'Exec=glimt' "$desktop_file" || fail "the desktop entry does not start glimt"
+grep -qx 'Exec=glimt %f' "$desktop_file" || fail "the desktop entry does not start glimt"
 grep -qx 'Categories=Utility;TextEditor;' "$desktop_file" || fail "Categories="
 grep -qx 'MimeType=text/plain;' "$desktop_file" || fail "MimeType="
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
@@ -39,6 +39,8 @@ rm -f "$dest.log"
 
 expected=(
     usr/bin/glimt
+    usr/bin/glimt-check
+    usr/share/man/man1/glimt-check.1
     usr/share/applications/$id.desktop
     usr/share/metainfo/$id.metainfo.xml
 )
@@ -51,6 +53,10 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 $(diff <(echo "$wanted") <(echo "$landed") || true)"
 
 [ -x "$dest/usr/bin/glimt" ] || fail "usr/bin/glimt is not executable"
+[ -x "$dest/usr/bin/glimt-check" ] || fail "usr/bin/glimt-check is not executable"
+"$dest/usr/bin/glimt-check" --version | grep -qx 'glimt-check 0.1.2' || fail "glimt-check --version"
+warnings=$(groff -k -man -Tutf8 -ww -z "$dest/usr/share/man/man1/glimt-check.1" 2>&1)
+[ -z "$warnings" ] || fail "the man page: $warnings"
 file -b "$dest/usr/bin/glimt" | grep -q '^ELF 64-bit.*executable' ||
     fail "usr/bin/glimt is not an executable: $(file -b "$dest/usr/bin/glimt")"
 readelf -n "$dest/usr/bin/glimt" | sed -n '/\.note\.glimt\.version/,/^$/p' |

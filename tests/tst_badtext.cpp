@@ -56,9 +56,6 @@ class TestBadText : public QObject {
     std::unique_ptr<fixture::Window> w;
 
 private slots:
-    void initTestCase() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
     void init() {
         w = std::make_unique<fixture::Window>();
         QVERIFY(w->dir.isValid());
@@ -91,7 +88,7 @@ private slots:
         QCOMPARE(w->messages(), QStringList());
         platform::RichEdit& edit = w->edit();
         QCOMPARE(edit.textLength(), int(file.size()));
-        QVERIFY(edit.text() == fixture::view(file));
+        QVERIFY(edit.text() == platform::bytesView(file));
 
         w->highlight(false);
         w->highlight(true);

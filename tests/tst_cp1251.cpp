@@ -1,4 +1,5 @@
 #include "core/Cp1251.h"
+#include "platform/TextAdapters.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -50,9 +51,7 @@ private slots:
     void outsideCharactersBecomeQuestionMarks() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        const std::string encoded = cp1251::encode(std::u16string_view(
-            reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
-        QCOMPARE(QByteArray::fromStdString(encoded), bytes);
+        QCOMPARE(QByteArray::fromStdString(platform::toCodePage(text)), bytes);
     }
 
     void decodeIsTheTableOverAString() {

@@ -1,5 +1,6 @@
 #include "ModelEditor.h"
 #include "core/Highlighter.h"
+#include "core/LookAlikes.h"
 
 #include <QTest>
 

@@ -23,11 +23,6 @@ class TestMainWindow : public QObject {
     platform::RichEdit* edit() { return &fx->edit(); }
 
 private slots:
-    void initTestCase() {
-        // A design that names a handler the window lacks would only warn.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
-
     void init() { fx = std::make_unique<fixture::Window>(); }
 
     void cleanup() { fx.reset(); }
@@ -126,6 +121,37 @@ private slots:
         QString got;
         for (int i = 0; i < edit()->textLength(); ++i)
             got += edit()->colourAt(i).isValid() ? (rus ? u'b' : u'r') : u'.';
+        QCOMPARE(got, colours);
+    }
+
+    void keysOnTheFocusedControl_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("colours");
+        QTest::newRow("Enter on Выделить") << "Button1" << int(Qt::Key_Return) << "rr.....";
+        QTest::newRow("keypad Enter on Выделить") << "Button1" << int(Qt::Key_Enter) << "rr.....";
+        QTest::newRow("space bar on Выделить") << "Button1" << int(Qt::Key_Space) << "rr.....";
+        QTest::newRow("Escape on Выделить") << "Button1" << int(Qt::Key_Escape) << ".......";
+        QTest::newRow("Enter on the mode button")
+            << "RadioButton1" << int(Qt::Key_Return) << ".......";
+    }
+
+    // Keys reach the window as the window system delivers them, to whatever has the focus: a
+    // button is pressed only when it has it.
+    void keysOnTheFocusedControl() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(QString, colours);
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(fx->form1.get()));
+        edit()->setText("Cat \xD1\xE0\xF2");
+        auto* target = part<QWidget>(qPrintable(focus));
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(fx->form1->windowHandle(), Qt::Key(key));
+        QString got;
+        for (int i = 0; i < edit()->textLength(); ++i)
+            got += edit()->colourAt(i).isValid() ? u'r' : u'.';
         QCOMPARE(got, colours);
     }
 

@@ -1,6 +1,6 @@
-#include "core/Cp1251.h"
 #include "core/Highlighter.h"
 #include "platform/RichEdit.h"
+#include "platform/TextAdapters.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,11 +11,6 @@
 using platform::RichEdit;
 
 namespace {
-
-std::string cp(const QString& s) {
-    return glimt::cp1251::encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())));
-}
 
 // Which characters came out coloured: 'r' red, 'b' blue, '.' automatic, one per position.
 QString colourMap(const RichEdit& edit) {
@@ -128,7 +123,7 @@ private slots:
         QFETCH(bool, eng);
         QFETCH(QString, colours);
         RichEdit edit;
-        edit.setText(cp(text));
+        edit.setText(platform::toCodePage(text));
         glimt::highlightPass(edit, eng, !eng);
         QCOMPARE(colourMap(edit), colours);
         QVERIFY(!edit.isModified());
@@ -136,7 +131,7 @@ private slots:
 
     void earlierColoursStayAndSelectionEndsOnLast() {
         RichEdit edit;
-        edit.setText(cp(QStringLiteral("Cat Сат")));
+        edit.setText(platform::toCodePage(QStringLiteral("Cat Сат")));
         glimt::highlightPass(edit, true, false);
         glimt::highlightPass(edit, false, true);
         QCOMPARE(colourMap(edit), QStringLiteral("rr..bb."));
@@ -200,10 +195,10 @@ private slots:
         edit.setFocus();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
         type(&edit, QStringLiteral("a\u03B1б"));
-        QCOMPARE(edit.text(), cp(QStringLiteral("a?б")));
+        QCOMPARE(edit.text(), platform::toCodePage(QStringLiteral("a?б")));
         QGuiApplication::clipboard()->setText(QStringLiteral("\u4E2D\r\nж\u2028"));
         edit.paste();
-        QCOMPARE(edit.text(), cp(QStringLiteral("a?б?\r\nж\r\n")));
+        QCOMPARE(edit.text(), platform::toCodePage(QStringLiteral("a?б?\r\nж\r\n")));
     }
 
     // In a Unicode document the walk sees the code page's letters as ever and '?' for the rest; a
@@ -328,7 +323,7 @@ private slots:
             for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next())
                 raw += (b == edit.document()->firstBlock() ? QString() : QStringLiteral("\r\n")) +
                        b.text();
-            return cp(raw);
+            return platform::toCodePage(raw);
         };
         std::uint32_t seed = 7;
         const auto next = [&](int below) {

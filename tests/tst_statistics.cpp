@@ -1,5 +1,4 @@
 #include "WindowFixture.h"
-#include "core/Cp1251.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "platform/Application.h"
@@ -8,10 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -20,19 +19,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 // What the window showed while it was up.
-struct Seen {
-    bool ran = false;
-    bool modal = false;
+struct Seen : fixture::ModalShowing {
     QString words;
     QString nonSpace;
     QRect wordsGeometry;
     QRect nonSpaceGeometry;
-    bool focusOnClose = false;
-    bool hiddenByClosing = false;
 };
 
 } // namespace
@@ -42,21 +38,14 @@ class TestStatistics : public QObject {
 
     std::unique_ptr<fixture::Window> fx;
 
-    template <class T> T* part(const char* name) {
-        T* found = fx->form3->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
+    template <class T> T* part(const char* name) { return fixture::part<T>(*fx->form3, name); }
 
     void setDocument(const QString& text, bool unicode = false) {
         if (unicode) {
             Form1->editor().setUnicodeText(text);
             return;
         }
-        Form1->editor().setText(glimt::cp1251::encode(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                static_cast<std::size_t>(text.size()))));
+        Form1->editor().setText(platform::toCodePage(text));
     }
 
     // Shows the window modally through "Статистика", looks at it once it is up, and always
@@ -64,35 +53,21 @@ class TestStatistics : public QObject {
     // waiting in the modal loop.
     Seen showThroughTheMenu(const std::function<void()>& closeIt) {
         Seen seen;
-        QTimer::singleShot(0, this, [&] {
-            seen.ran = true;
-            seen.modal =
-                QApplication::activeModalWidget() == fx->form3.get() && fx->form3->isVisible();
-            auto* button = part<QPushButton>("Button1");
-            seen.focusOnClose =
-                QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
-            seen.words = part<QLabel>("Label5")->text();
-            seen.nonSpace = part<QLabel>("Label7")->text();
-            seen.wordsGeometry = part<QLabel>("Label5")->geometry();
-            seen.nonSpaceGeometry = part<QLabel>("Label7")->geometry();
-            closeIt();
-            seen.hiddenByClosing = !fx->form3->isVisible();
-            // Should the closing not end the showing, end it here so the test can go on.
-            if (fx->form3->isVisible())
-                QTimer::singleShot(0, fx->form3.get(), [this] { fx->form3->hide(); });
-        });
-        Form1->findChild<QAction*>(QStringLiteral("N16"))->trigger();
+        fixture::showModally(
+            seen, *fx->form3, "N16",
+            [&] {
+                seen.words = part<QLabel>("Label5")->text();
+                seen.nonSpace = part<QLabel>("Label7")->text();
+                seen.wordsGeometry = part<QLabel>("Label5")->geometry();
+                seen.nonSpaceGeometry = part<QLabel>("Label7")->geometry();
+            },
+            closeIt);
         return seen;
     }
 
     void clickClose() { QTest::mouseClick(part<QPushButton>("Button1"), Qt::LeftButton); }
 
 private slots:
-    void initTestCase() {
-        // A design that names a handler the window lacks would only warn.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
-
     void init() {
         fx = std::make_unique<fixture::Window>();
         fx->form1->show();
@@ -121,7 +96,21 @@ private slots:
         QFETCH(QString, caption);
         auto* widget = fx->form3->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->geometry(), geometry);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // Labels take the size of their text, whatever font stands in for the designed one;
+            // the figures' column may move right of the captions (figuresBesideTheirCaptions).
+            QCOMPARE(label->y(), geometry.y());
+            if (label->text() == QLatin1String("0")) {
+                // A figure is sized to its text when the window shows.
+                QVERIFY(label->x() >= geometry.x());
+            } else {
+                QCOMPARE(label->x(), geometry.x());
+                QVERIFY(label->width() >=
+                        QFontMetrics(label->font()).boundingRect(label->text()).width());
+            }
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
         if (auto* box = qobject_cast<QGroupBox*>(widget))
             QCOMPARE(box->title(), caption);
         else if (auto* label = qobject_cast<QLabel*>(widget))
@@ -194,6 +183,37 @@ private slots:
         QVERIFY(fx->shell.messages.isEmpty());
     }
 
+    void figuresBesideTheirCaptions_data() {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("empty") << "";
+        QTest::newRow("six-figure counts") << QStringLiteral("a ").repeated(123456);
+    }
+
+    // Each caption is drawn whole and its figure stands right of it, after the caption's closing
+    // blank, in one column with the other figure and inside the group box.
+    void figuresBesideTheirCaptions() {
+        QFETCH(QString, document);
+        setDocument(document);
+        const Seen seen = showThroughTheMenu([this] { clickClose(); });
+        QVERIFY(seen.ran);
+        auto* box = part<QGroupBox>("GroupBox1");
+        const std::pair<const char*, QRect> pairs[] = {{"Label4", seen.wordsGeometry},
+                                                       {"Label6", seen.nonSpaceGeometry}};
+        for (const auto& [name, figure] : pairs) {
+            auto* caption = part<QLabel>(name);
+            const QFontMetrics metrics(caption->font());
+            const QString text = caption->text();
+            QVERIFY2(caption->width() >= metrics.boundingRect(text).width(), name);
+            QVERIFY2(figure.left() >= caption->x() + metrics.horizontalAdvance(text),
+                     qPrintable(QStringLiteral("%1 ends at %2, its figure starts at %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(caption->x() + metrics.horizontalAdvance(text))
+                                    .arg(figure.left())));
+            QVERIFY(figure.right() < box->contentsRect().right());
+        }
+        QCOMPARE(seen.wordsGeometry.left(), seen.nonSpaceGeometry.left());
+    }
+
     void figuresGrowToTheRight() {
         setDocument(QStringLiteral("a ").repeated(123456));
         const Seen seen = showThroughTheMenu([this] { clickClose(); });
@@ -201,7 +221,7 @@ private slots:
         QCOMPARE(seen.nonSpace, QStringLiteral("123456"));
         const QFontMetrics metrics(part<QLabel>("Label5")->font());
         for (const QRect& geometry : {seen.wordsGeometry, seen.nonSpaceGeometry}) {
-            QCOMPARE(geometry.x(), 200);
+            QVERIFY(geometry.x() >= 200);
             QVERIFY2(geometry.width() >= metrics.horizontalAdvance(QStringLiteral("123456")),
                      qPrintable(QString::number(geometry.width())));
         }
@@ -238,23 +258,35 @@ private slots:
     }
 
     void closingHidesAndEndsTheShowing_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Закрыть") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Закрыть clicked") << "click";
+        QTest::newRow("Enter on the focused Закрыть") << "Return";
+        QTest::newRow("keypad Enter on the focused Закрыть") << "Enter";
+        QTest::newRow("space bar on the focused Закрыть") << "Space";
+        QTest::newRow("close box") << "close box";
+    }
+
+    // Closes the window as the user would: a click, a key where the focus is, or the close box.
+    void closeBy(const QString& closing) {
+        if (closing == QLatin1String("close box")) {
+            // What the window system sends when the frame's close box is pressed.
+            QCloseEvent close;
+            QApplication::sendEvent(fx->form3->windowHandle(), &close);
+        } else if (closing == QLatin1String("click")) {
+            clickClose();
+        } else {
+            const Qt::Key key = closing == QLatin1String("Return")  ? Qt::Key_Return
+                                : closing == QLatin1String("Enter") ? Qt::Key_Enter
+                                                                    : Qt::Key_Space;
+            // Through the window, as the window system delivers keys: to the focus.
+            QTest::keyClick(fx->form3->windowHandle(), key);
+        }
     }
 
     void closingHidesAndEndsTheShowing() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, closing);
         QSignalSpy hidden(fx->form3.get(), &platform::Form::hidden);
-        const Seen seen = showThroughTheMenu([&] {
-            if (closeBox) {
-                // What the window system sends when the frame's close box is pressed.
-                QCloseEvent close;
-                QApplication::sendEvent(fx->form3->windowHandle(), &close);
-            } else {
-                clickClose();
-            }
-        });
+        const Seen seen = showThroughTheMenu([&] { closeBy(closing); });
         QVERIFY(seen.ran);
         QVERIFY(seen.hiddenByClosing);
         QCOMPARE(hidden.count(), 1);

@@ -1,4 +1,5 @@
 #include "core/TextEncoding.h"
+#include "platform/TextAdapters.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -141,9 +142,7 @@ private slots:
     void firstLineBreak() {
         QFETCH(QString, text);
         QFETCH(LineBreak, kind);
-        QCOMPARE(glimt::firstLineBreak(std::u16string_view(
-                     reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()))),
-                 kind);
+        QCOMPARE(glimt::firstLineBreak(platform::unitsView(text)), kind);
     }
 
     void loneSurrogatesAreWrittenAsReplacement() {

@@ -37,13 +37,12 @@ QByteArray utf16(const QString& text, bool bigEndian) {
 }
 
 QByteArray cp1251(const QString& text) {
-    return QByteArray::fromStdString(glimt::cp1251::encode(std::u16string_view(
-        reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()))));
+    return QByteArray::fromStdString(platform::toCodePage(text));
 }
 
 // What a code page 1251 document shows of bytes: each byte its character, each line break one.
 QString shownAsCodePage(const QByteArray& bytes) {
-    const std::u16string units = glimt::cp1251::decode(fixture::view(bytes));
+    const std::u16string units = glimt::cp1251::decode(platform::bytesView(bytes));
     QString text(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');

@@ -1,5 +1,6 @@
 #include "core/Cp1251.h"
 #include "core/WordCount.h"
+#include "platform/TextAdapters.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -12,10 +13,6 @@
 using namespace glimt;
 
 namespace {
-
-std::string_view view(const QByteArray& bytes) {
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 QByteArray encoded(std::u16string_view text) {
     return QByteArray::fromStdString(cp1251::encode(text));
@@ -96,11 +93,11 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(long long, words);
         QFETCH(long long, nonSpace);
-        const TextStatistics stats = textStatistics(view(text));
+        const TextStatistics stats = textStatistics(platform::bytesView(text));
         QCOMPARE(stats.words, words);
         QCOMPARE(stats.nonSpace, nonSpace);
-        QCOMPARE(countWords(view(text)), words);
-        QCOMPARE(countNonSpace(view(text)), nonSpace);
+        QCOMPARE(countWords(platform::bytesView(text)), words);
+        QCOMPARE(countNonSpace(platform::bytesView(text)), nonSpace);
     }
 
     void separatorsAreExactlyTheEleven() {
@@ -132,9 +129,9 @@ private slots:
             const unsigned pick = state >> 24;
             text.append(pick < 128 ? common.at(int(pick % unsigned(common.size()))) : char(pick));
         }
-        const TextStatistics stats = textStatistics(view(text));
-        QCOMPARE(stats.words, wordsByPosition(view(text)));
-        QCOMPARE(stats.nonSpace, nonSpaceByPosition(view(text)));
+        const TextStatistics stats = textStatistics(platform::bytesView(text));
+        QCOMPARE(stats.words, wordsByPosition(platform::bytesView(text)));
+        QCOMPARE(stats.nonSpace, nonSpaceByPosition(platform::bytesView(text)));
     }
 };
 

@@ -15,7 +15,10 @@ done
 
 mkdir -p "$res_dir/icons"
 pngs=""
-for size in 256 128 48 32 24 16; do
+# The sizes are the build's own list, GLIMT_ICON_SIZES in the top CMakeLists.txt.
+sizes=$(sed -n 's/^set(GLIMT_ICON_SIZES \([0-9 ]*\))$/\1/p' "$res_dir/../CMakeLists.txt")
+[ -n "$sizes" ] || { echo "make-art.sh: no GLIMT_ICON_SIZES in CMakeLists.txt" >&2; exit 1; }
+for size in $sizes; do
     out="$res_dir/icons/glimt-$size.png"
     rsvg-convert --width "$size" --height "$size" --format png "$svg" --output "$out"
     pngs="$pngs $out"

@@ -65,8 +65,8 @@ print(" ".join(sorted(sizes, key=lambda s: int(s.split("x")[0]))))
 echo "icon sizes: $sizes"
 [ "$sizes" = "16x16 24x24 32x32 48x48 128x128 256x256" ] || e2e_fail "icon sizes: '$sizes'"
 
-# "Закрыть" has the focus: the space bar presses it.
-xdotool key space
+# "Закрыть" has the focus: Enter presses it.
+xdotool key Return
 e2e_wait_gone '^О программе$'
 kill -0 "$E2E_GLIMT" 2>/dev/null || e2e_fail "glimt ended"
 xdotool search --onlyvisible --name '^Glimt$' >/dev/null 2>&1 || e2e_fail "the main window went away"

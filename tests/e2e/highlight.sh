@@ -38,8 +38,8 @@ e2e_until "the Cyrillic line did not arrive" both_lines
 echo "typed: $typed"
 grep -q "red=none" <<<"$typed" || e2e_fail "red before any pass"
 
-# Tab walks from the editor to "Выделить"; the space bar presses it.
-xdotool key Tab space
+# Tab walks from the editor to "Выделить"; Enter presses the button that has the focus.
+xdotool key Tab Return
 coloured() {
     seen=$(e2e_pixels "${region[@]}")
     [[ $seen != *"$1=none"* ]]
@@ -53,8 +53,9 @@ red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$eng")
 dark_last=$(grep -oP 'dark=\d+-\K\d+' <<<"$eng")
 [ "$red_last" -lt $((dark_last - 10)) ] || e2e_fail "red reaches the Cyrillic line ($red_last vs $dark_last)"
 
-# Tab on to the checked mode button, the arrow checks "Rus", Shift+Tab back to "Выделить".
-xdotool key Tab Right shift+Tab space
+# Tab on to the checked mode button, the arrow checks "Rus", Shift+Tab back to "Выделить", and
+# the keypad's Enter presses it.
+xdotool key Tab Right shift+Tab KP_Enter
 e2e_until "no blue after the pass in mode Rus" coloured blue
 rus=$seen
 echo "Rus: $rus"

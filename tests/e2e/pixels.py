@@ -3,7 +3,8 @@
 usage: pixels.py IMAGE X Y WIDTH HEIGHT
 prints on one line the first and last rows holding red, blue and dark (text) pixels as
 "red=<first>-<last> blue=<first>-<last> dark=<first>-<last>" ("none" where there are none),
-then the pixel counts.
+then the pixel counts, then the runs of consecutive rows holding dark pixels as
+"dark_rows=<first>-<last>,..." and the same of columns as "dark_columns=...".
 """
 import subprocess
 import sys
@@ -41,6 +42,7 @@ def main():
     path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
     width, height, data = load(path, x, y, w, h)
     rows = {"red": [], "blue": [], "dark": []}
+    dark_columns = set()
     counts = {"red": 0, "blue": 0, "dark": 0}
     for row in range(height):
         seen = set()
@@ -50,13 +52,27 @@ def main():
             if kind:
                 seen.add(kind)
                 counts[kind] += 1
+                if kind == "dark":
+                    dark_columns.add(col)
         for kind in seen:
             rows[kind].append(row)
     out = []
     for kind in ("red", "blue", "dark"):
         r = rows[kind]
         out.append(f"{kind}={r[0]}-{r[-1]}" if r else f"{kind}=none")
-    print(" ".join(out), " ".join(f"{k}_pixels={v}" for k, v in counts.items()))
+    print(" ".join(out), " ".join(f"{k}_pixels={v}" for k, v in counts.items()),
+          f"dark_rows={runs(rows['dark'])}", f"dark_columns={runs(sorted(dark_columns))}")
+
+
+def runs(indices):
+    """Consecutive indices as "first-last,first-last", or "none"."""
+    out = []
+    for i in indices:
+        if out and out[-1][1] == i - 1:
+            out[-1][1] = i
+        else:
+            out.append([i, i])
+    return ",".join(f"{a}-{b}" for a, b in out) or "none"
 
 
 if __name__ == "__main__":

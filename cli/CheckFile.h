@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Inputs.h"
+#include "Options.h"
+
+#include <string>
+
+namespace glimt::check {
+
+// What checking one input gives, to be written out in the inputs' order.
+struct FileResult {
+    std::string out; // for standard output: findings, a diff, or SARIF results
+    std::string err; // for standard error
+    bool findings = false;
+    bool unfixed = false; // a finding with no safe fix, or one --fix could not write
+    bool failed = false;  // the input could not be read (or, with --fix, written)
+};
+
+// Reads the input, checks it as the options say, and with --fix rewrites it (standard input:
+// the fixed text goes to out, the findings to err).
+FileResult checkFile(const Input& input, const Options& options);
+
+} // namespace glimt::check

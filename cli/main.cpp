@@ -1,0 +1,5 @@
+#include "Run.h"
+
+int main(int argc, char** argv) {
+    return glimt::check::run(std::vector<std::string>(argv + 1, argv + argc));
+}

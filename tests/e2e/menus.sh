@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The real glimt on a real X server: each menu opened on the keyboard and read back from the
+# screen, where every entry is one line of text and a separator is a line with no caption.
+source "$(dirname "$0")/lib.sh"
+glimt=$1
+
+e2e_start
+e2e_glimt "$glimt"
+
+read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
+# Below the menu bar, over the empty editor, where the menus drop down.
+region=("$wx" "$((wy + 22))" 450 180)
+
+# Waits until the region shows as many lines of dark text as the menu has captioned entries less
+# the one the keyboard highlights, light on dark, then checks that each is a whole line of text:
+# a separator's "-" would be a line a few rows high.
+expect_entries() {
+    local name=$1 count=$2
+    lines() {
+        seen=$(e2e_pixels "${region[@]}")
+        rows=$(grep -oP 'dark_rows=\K\S+' <<<"$seen")
+        [ "$rows" != none ] && [ "$(tr , '\n' <<<"$rows" | wc -l)" -ge "$count" ]
+    }
+    e2e_until "the menu $name did not open with $count entries" lines
+    echo "$name: dark rows $rows"
+    [ "$(tr , '\n' <<<"$rows" | wc -l)" -eq "$count" ] || e2e_fail "the menu $name shows more lines than entries: $rows"
+    local run
+    for run in ${rows//,/ }; do
+        [ $((${run#*-} - ${run%-*})) -ge 4 ] || e2e_fail "the menu $name draws a caption at a separator (rows $run)"
+    done
+}
+
+# Alt alone opens the menu bar at "Файл", Down opens it, Right goes on to the next menu.
+xdotool key --delay 100 alt Down
+expect_entries "Файл" 3
+xdotool key Right
+expect_entries "Правка" 3
+xdotool key Right Right
+expect_entries "?" 1
+xdotool key Escape Escape
+
+echo "PASS: every menu shows its entries as lines of text and its separators without a caption"

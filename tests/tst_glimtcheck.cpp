@@ -1,0 +1,382 @@
+// glimt-check end to end: the program itself, run on files in a temporary folder.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringConverter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out, err;
+};
+
+Outcome runCheck(const QStringList& args, const QString& folder = {},
+                 const QByteArray& input = {}) {
+    QProcess p;
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    p.start(GLIMT_CHECK, args);
+    if (!p.waitForStarted(10000))
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QByteArray cp1251(const QString& s) {
+    QStringEncoder e("windows-1251");
+    return e.encode(s);
+}
+
+QByteArray utf16le(const QString& s) {
+    QStringEncoder e(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return e.encode(s);
+}
+
+const QString Mixed = "Я пью мoлоко c утра.\nI sеe the sea\n";
+
+} // namespace
+
+class TestGlimtCheck : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        QDir(dir_.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(dir_.path()));
+    }
+
+    void exitStatuses_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("clean") << QStringList{"clean.txt"} << 0 << "";
+        QTest::newRow("findings") << QStringList{"mixed.txt"} << 1 << "";
+        QTest::newRow("missing file")
+            << QStringList{"none.txt"} << 2 << "glimt-check: none.txt: No such file or directory\n";
+        QTest::newRow("folder without -r")
+            << QStringList{"sub"} << 2
+            << "glimt-check: sub: is a folder (-r checks the files in it)\n";
+        QTest::newRow("folder with -r") << QStringList{"-r", "sub"} << 1 << "";
+        QTest::newRow("bad option") << QStringList{"--colour"} << 2
+                                    << "glimt-check: unknown option --colour\nTry 'glimt-check "
+                                       "--help'.\n";
+        QTest::newRow("bad format") << QStringList{"--format=xml", "clean.txt"} << 2
+                                    << "glimt-check: unknown format \"xml\" (text, json or "
+                                       "sarif)\nTry 'glimt-check --help'.\n";
+        QTest::newRow("fix and diff") << QStringList{"--fix", "--diff", "mixed.txt"} << 2
+                                      << "glimt-check: --fix and --diff exclude each other\nTry "
+                                         "'glimt-check --help'.\n";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "";
+    }
+    void exitStatuses() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        QVERIFY(write(path("clean.txt"), "Кот и собака. The cat.\n"));
+        QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
+        QVERIFY(QDir().mkpath(path("sub")));
+        QVERIFY(write(path("sub/a.txt"), Mixed.toUtf8()));
+        const Outcome o = runCheck(args, dir_.path());
+        QCOMPARE(o.status, status);
+        QCOMPARE(QString::fromUtf8(o.err), err);
+    }
+
+    // A file that cannot be read is named, and the ones around it are still checked. The
+    // refusal holds for root too: a path through a file is no path.
+    void unreadableAmongReadable() {
+        QVERIFY(write(path("a.txt"), Mixed.toUtf8()));
+        QVERIFY(write(path("plain"), "x"));
+        QVERIFY(write(path("c.txt"), "мoре\n"));
+        const Outcome o = runCheck({"a.txt", "plain/b.txt", "c.txt"}, dir_.path());
+        QCOMPARE(o.status, 2);
+        QCOMPARE(o.err, QByteArray("glimt-check: plain/b.txt: Not a directory\n"));
+        const QList<QByteArray> lines = o.out.split('\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].startsWith("a.txt:1:8: "));
+        QVERIFY(lines[3].startsWith("c.txt:1:2: "));
+    }
+
+    void textFormat() {
+        QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
+        const Outcome o = runCheck({"mixed.txt"}, dir_.path());
+        QCOMPARE(QString::fromUtf8(o.out),
+                 QString("mixed.txt:1:8: Latin \"o\" (U+006F) in Cyrillic word \"мoлоко\" → "
+                         "\"молоко\"\n"
+                         "mixed.txt:1:14: Latin \"c\" (U+0063) in Latin word \"c\" among "
+                         "Cyrillic words → \"с\"\n"
+                         "mixed.txt:2:4: Cyrillic \"е\" (U+0435) in Latin word \"sеe\" → "
+                         "\"see\"\n"));
+        QVERIFY(write(path("nofix.txt"), "оo\n"));
+        QCOMPARE(QString::fromUtf8(runCheck({"nofix.txt"}, dir_.path()).out),
+                 QString("nofix.txt:1:2: Latin \"o\" (U+006F) in mixed word \"оo\": no safe "
+                         "fix\n"));
+    }
+
+    void jsonFormat() {
+        QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
+        const Outcome o = runCheck({"--format=json", "mixed.txt"}, dir_.path());
+        QCOMPARE(o.status, 1);
+        QList<QByteArray> lines = o.out.split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QCOMPARE(lines.size(), 3);
+        QList<QJsonObject> objects;
+        for (const QByteArray& line : lines) {
+            QJsonParseError e;
+            const QJsonDocument d = QJsonDocument::fromJson(line, &e);
+            QVERIFY2(e.error == QJsonParseError::NoError, line.constData());
+            objects << d.object();
+        }
+        QCOMPARE(objects[0]["path"].toString(), QString("mixed.txt"));
+        QCOMPARE(objects[0]["line"].toInt(), 1);
+        QCOMPARE(objects[0]["column"].toInt(), 8);
+        QCOMPARE(objects[0]["kind"].toString(), QString("mixed"));
+        QCOMPARE(objects[0]["letter"].toString(), QString("o"));
+        QCOMPARE(objects[0]["code"].toString(), QString("U+006F"));
+        QCOMPARE(objects[0]["word"].toString(), QString("мoлоко"));
+        QCOMPARE(objects[0]["fix"].toString(), QString("молоко"));
+        QCOMPARE(objects[1]["kind"].toString(), QString("wrong-alphabet"));
+        QCOMPARE(objects[1]["wordScript"].toString(), QString("Cyrillic"));
+        QCOMPARE(objects[2]["script"].toString(), QString("Cyrillic"));
+    }
+
+    // The properties SARIF 2.1.0 requires (a version, runs, a tool driver with a name, results
+    // with a message) and the ones code scanning reads (rule, location, region).
+    void sarifFormat() {
+        QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
+        QVERIFY(write(path("my file.txt"), "I sеe\n"));
+        const Outcome o = runCheck({"--format=sarif", "mixed.txt", "my file.txt"}, dir_.path());
+        QCOMPARE(o.status, 1);
+        QJsonParseError e;
+        const QJsonObject log = QJsonDocument::fromJson(o.out, &e).object();
+        QCOMPARE(e.error, QJsonParseError::NoError);
+        QCOMPARE(log["version"].toString(), QString("2.1.0"));
+        QVERIFY(log["$schema"].toString().contains("sarif-2.1.0"));
+        const QJsonArray runs = log["runs"].toArray();
+        QCOMPARE(runs.size(), 1);
+        const QJsonObject run = runs[0].toObject();
+        const QJsonObject driver = run["tool"].toObject()["driver"].toObject();
+        QCOMPARE(driver["name"].toString(), QString("glimt-check"));
+        QStringList ruleIds;
+        for (const auto& r : driver["rules"].toArray())
+            ruleIds << r.toObject()["id"].toString();
+        QCOMPARE(run["columnKind"].toString(), QString("unicodeCodePoints"));
+        const QJsonArray results = run["results"].toArray();
+        QCOMPARE(results.size(), 4);
+        for (const auto& v : results) {
+            const QJsonObject r = v.toObject();
+            QVERIFY(ruleIds.contains(r["ruleId"].toString()));
+            QVERIFY(!r["message"].toObject()["text"].toString().isEmpty());
+            const QJsonObject loc =
+                r["locations"].toArray()[0].toObject()["physicalLocation"].toObject();
+            QVERIFY(loc["region"].toObject()["startLine"].toInt() >= 1);
+            QVERIFY(loc["region"].toObject()["startColumn"].toInt() >= 1);
+            QVERIFY(r["fixes"].toArray().size() == 1);
+        }
+        const QJsonObject last = results[3].toObject();
+        const QJsonObject loc =
+            last["locations"].toArray()[0].toObject()["physicalLocation"].toObject();
+        QCOMPARE(loc["artifactLocation"].toObject()["uri"].toString(), QString("my%20file.txt"));
+        QCOMPARE(loc["region"].toObject()["startColumn"].toInt(), 4);
+        const QJsonObject replacement = last["fixes"]
+                                            .toArray()[0]
+                                            .toObject()["artifactChanges"]
+                                            .toArray()[0]
+                                            .toObject()["replacements"]
+                                            .toArray()[0]
+                                            .toObject();
+        QCOMPARE(replacement["insertedContent"].toObject()["text"].toString(), QString("e"));
+        // No findings is still a whole log.
+        QVERIFY(write(path("clean.txt"), "clean\n"));
+        const Outcome clean = runCheck({"--format=sarif", "clean.txt"}, dir_.path());
+        QCOMPARE(clean.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(clean.out)["runs"][0]["results"].toArray().size(), 0);
+    }
+
+    // --fix on real files: exactly the intruders' bytes change, in the file's own encoding;
+    // the mode is kept and the file is replaced, not rewritten in place.
+    void fixInPlace_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::newRow("utf-8, lf")
+            << Mixed.toUtf8() << QString("Я пью молоко с утра.\nI see the sea\n").toUtf8()
+            << QStringList() << 0;
+        QTest::newRow("utf-8 bom, crlf")
+            << QByteArray("\xEF\xBB\xBF") + QString("мoлоко\r\nи\r\n").toUtf8()
+            << QByteArray("\xEF\xBB\xBF") + QString("молоко\r\nи\r\n").toUtf8() << QStringList()
+            << 0;
+        QTest::newRow("cp1251, crlf")
+            << cp1251("Я пью мoлоко c утра.\r\nI sеe\r\n")
+            << cp1251("Я пью молоко с утра.\r\nI see\r\n") << QStringList() << 0;
+        QTest::newRow("utf-16le bom, cr")
+            << utf16le("мoлоко\rI sеe\r") << utf16le("молоко\rI see\r") << QStringList() << 0;
+        QTest::newRow("bad bytes kept, utf-8 forced")
+            << QByteArray("\xFF мo\xC3локо \xD0\n") << QByteArray("\xFF мо\xC3локо \xD0\n")
+            << QStringList{"--encoding=utf-8"} << 0;
+        QTest::newRow("no safe fix stays")
+            << QString("мoлоко\nоo\n").toUtf8() << QString("молоко\nоo\n").toUtf8() << QStringList()
+            << 1;
+    }
+    void fixInPlace() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        const QString file = path("doc.txt");
+        QVERIFY(write(file, before));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+        struct stat old;
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &old) == 0);
+
+        const Outcome diff =
+            runCheck(QStringList{"--diff"} + options + QStringList{"doc.txt"}, dir_.path());
+        QCOMPARE(read(file), before);
+        QVERIFY(diff.out.startsWith("--- doc.txt\n+++ doc.txt\n@@ -1 +1 @@\n"));
+
+        const Outcome o =
+            runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
+        QCOMPARE(o.status, status);
+        QCOMPARE(read(file), after);
+        struct stat now;
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &now) == 0);
+        QCOMPARE(now.st_mode & 07777, mode_t(0640));
+        QVERIFY(now.st_ino != old.st_ino);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.txt"});
+        // Fixed once, nothing is left to fix.
+        const Outcome again =
+            runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
+        QCOMPARE(again.status, status);
+        QCOMPARE(read(file), after);
+    }
+
+    void diffShowsEveryChangedLine() {
+        QVERIFY(write(path("doc.txt"), cp1251("мoлоко\r\nчисто\r\nI sеe\r\n")));
+        const Outcome o = runCheck({"--diff", "doc.txt"}, dir_.path());
+        QCOMPARE(o.status, 1);
+        QCOMPARE(QString::fromUtf8(o.out), QString("--- doc.txt\n+++ doc.txt\n"
+                                                   "@@ -1 +1 @@\n-мoлоко\n+молоко\n"
+                                                   "@@ -3 +3 @@\n-I sеe\n+I see\n"));
+        QVERIFY(write(path("clean.txt"), "clean\n"));
+        const Outcome clean = runCheck({"--diff", "clean.txt"}, dir_.path());
+        QCOMPARE(clean.status, 0);
+        QCOMPARE(clean.out, QByteArray());
+    }
+
+    // A link is followed and stays a link; a file with another hard link is not parted from it.
+    void fixThroughLinks() {
+        QVERIFY(write(path("real.txt"), "мoлоко\n"));
+        QVERIFY(QFile::link(path("real.txt"), path("link.txt")));
+        QCOMPARE(runCheck({"--fix", "link.txt"}, dir_.path()).status, 0);
+        QVERIFY(QFileInfo(path("link.txt")).isSymLink());
+        QCOMPARE(read(path("real.txt")), QString("молоко\n").toUtf8());
+
+        QVERIFY(write(path("one.txt"), "мoлоко\n"));
+        QVERIFY(::link(QFile::encodeName(path("one.txt")).constData(),
+                       QFile::encodeName(path("two.txt")).constData()) == 0);
+        const Outcome o = runCheck({"--fix", "one.txt"}, dir_.path());
+        QCOMPARE(o.status, 2);
+        QVERIFY(o.err.contains("one.txt: not fixed: has other hard links"));
+        QCOMPARE(read(path("two.txt")), QString("мoлоко\n").toUtf8());
+    }
+
+    void standardInput_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<int>("status");
+        const QByteArray found =
+            QString("<stdin>:1:2: Latin \"o\" (U+006F) in Cyrillic word \"мoре\" → \"море\"\n")
+                .toUtf8();
+        QTest::newRow("no argument") << QStringList() << found << QByteArray() << 1;
+        QTest::newRow("dash") << QStringList{"-"} << found << QByteArray() << 1;
+        QTest::newRow("fix as a filter")
+            << QStringList{"--fix"} << QString("море\n").toUtf8() << found << 0;
+    }
+    void standardInput() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(int, status);
+        const Outcome o = runCheck(args, dir_.path(), QString("мoре\n").toUtf8());
+        QCOMPARE(o.out, out);
+        QCOMPARE(o.err, err);
+        QCOMPARE(o.status, status);
+    }
+
+    // The walk takes text files by extension in the order of their names, passes over hidden
+    // ones and links, and gives the same output however many files are checked at a time.
+    void walkFolders() {
+        for (const char* name : {"b/z.txt", "b/a.md", "a.txt", ".hidden/x.txt", "b/.h.txt",
+                                 "c/picture.png", "c/notes.TXT", "c/d/e.rst"}) {
+            QVERIFY(QDir().mkpath(QFileInfo(path(QString("tree/") + name)).path()));
+            QVERIFY(write(path(QString("tree/") + name), "мoре\n"));
+        }
+        QVERIFY(QFile::link(path("tree/a.txt"), path("tree/c/link.txt")));
+        const auto files = [](const QByteArray& out) {
+            QStringList names;
+            for (const QByteArray& line : out.split('\n'))
+                if (!line.isEmpty())
+                    names << QString::fromUtf8(line.left(line.indexOf(':')));
+            return names;
+        };
+        const Outcome all = runCheck({"-r", "tree"}, dir_.path());
+        QCOMPARE(all.status, 1);
+        QCOMPARE(files(all.out), (QStringList{"tree/a.txt", "tree/b/a.md", "tree/b/z.txt",
+                                              "tree/c/d/e.rst", "tree/c/notes.TXT"}));
+        QCOMPARE(files(runCheck({"-r", "--ext=md,rst", "tree"}, dir_.path()).out),
+                 (QStringList{"tree/b/a.md", "tree/c/d/e.rst"}));
+        for (const char* jobs : {"1", "3", "16"})
+            QCOMPARE(runCheck({"-r", "-j", jobs, "tree"}, dir_.path()).out, all.out);
+    }
+
+    // --mode=eng and --mode=rus: the letters the window colours, nothing more.
+    void windowModes() {
+        QVERIFY(write(path("doc.txt"), cp1251("Cat Сат\r\nY у\r\n")));
+        const Outcome eng = runCheck({"--mode=eng", "doc.txt"}, dir_.path());
+        QCOMPARE(eng.status, 1);
+        QCOMPARE(QString::fromUtf8(eng.out), QString("doc.txt:1:1: Latin look-alike \"C\" "
+                                                     "(U+0043)\n"
+                                                     "doc.txt:1:2: Latin look-alike \"a\" "
+                                                     "(U+0061)\n"));
+        const Outcome rus = runCheck({"--mode=rus", "doc.txt"}, dir_.path());
+        QCOMPARE(QString::fromUtf8(rus.out), QString("doc.txt:1:5: Cyrillic look-alike \"С\" "
+                                                     "(U+0421)\n"
+                                                     "doc.txt:1:6: Cyrillic look-alike \"а\" "
+                                                     "(U+0430)\n"
+                                                     "doc.txt:2:3: Cyrillic look-alike \"у\" "
+                                                     "(U+0443)\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlimtCheck)
+#include "tst_glimtcheck.moc"
