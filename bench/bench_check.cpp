@@ -34,7 +34,8 @@ namespace {
 constexpr std::size_t CorpusBytes = 10 << 20;
 
 const glimt::corpus::Corpus& corpus() {
-    static const glimt::corpus::Corpus c = glimt::corpus::makeCorpus(CorpusBytes, 7);
+    static const glimt::corpus::Corpus c =
+        glimt::corpus::makeCorpus(CorpusBytes, 7, glimt::corpus::Sparse);
     return c;
 }
 
@@ -61,7 +62,7 @@ const std::filesystem::path& workFolder() {
         std::filesystem::create_directory(d / "many");
         // Many files of a few hundred KiB each, as a folder of documents is.
         for (int i = 0; i < 120; ++i) {
-            const auto part = glimt::corpus::makeCorpus(256 << 10, 100 + i);
+            const auto part = glimt::corpus::makeCorpus(256 << 10, 100 + i, glimt::corpus::Sparse);
             char file[32];
             std::snprintf(file, sizeof file, "doc%03d.txt", i);
             std::ofstream(d / "many" / file, std::ios::binary) << part.utf8;

@@ -79,6 +79,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             name = a.substr(0, eq);
             value = a.substr(eq + 1);
             hasValue = true;
+        } else if (a.rfind("-j", 0) == 0 && a.size() > 2) { // -j8
+            name = "-j";
+            value = a.substr(2);
+            hasValue = true;
         }
         const auto takeValue = [&]() -> bool {
             if (hasValue)

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "Letters.h"
+#include "SentenceFilter.h"
 #include "TextEncoding.h"
 
 #include <array>
@@ -38,6 +39,13 @@ public:
         return true;
     }
     std::size_t position() const { return i_; }
+
+    static constexpr bool HasFilter = true;
+    SentenceFilter::Result lookAhead() const {
+        static const SentenceFilter filter(SentenceFilter::Bytes::Cp1251);
+        return filter.look(p_, i_, end_);
+    }
+    void seek(std::size_t at) { i_ = at; }
 
 private:
     static const std::uint16_t* table() {
@@ -82,6 +90,13 @@ public:
         return true;
     }
     std::size_t position() const { return i_; }
+
+    static constexpr bool HasFilter = true;
+    SentenceFilter::Result lookAhead() const {
+        static const SentenceFilter filter(SentenceFilter::Bytes::Utf8);
+        return filter.look(p_, i_, end_);
+    }
+    void seek(std::size_t at) { i_ = at; }
 
 private:
     Char decodeLong() const {
@@ -146,6 +161,8 @@ public:
         return true;
     }
     std::size_t position() const { return i_; }
+
+    static constexpr bool HasFilter = false;
 
 private:
     char16_t unit(std::size_t at) const {

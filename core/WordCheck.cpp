@@ -62,7 +62,24 @@ public:
         std::uint16_t kinds = 0;
         Char c;
         bool inWord = false, hyphenPending = false, prevDigit = false, prevCR = false;
-        while (source.next(c)) {
+        bool sentenceStart = true;
+        for (;;) {
+            if constexpr (Source::HasFilter) {
+                if (sentenceStart) {
+                    // A sentence that cannot hold a finding is passed over (SentenceFilter.h).
+                    sentenceStart = false;
+                    const SentenceFilter::Result r = source.lookAhead();
+                    if (r.plain && r.end > source.position()) {
+                        if (r.alphabet)
+                            line_context_.count(r.alphabet == 1 ? Script::Latin : Script::Cyrillic);
+                        column += r.characters;
+                        source.seek(r.end);
+                        prevCR = hyphenPending = prevDigit = false;
+                    }
+                }
+            }
+            if (!source.next(c))
+                break;
             const std::uint16_t k = c.kind;
             if (k & (kind::Letter | kind::Mark)) {
                 ++column;
@@ -98,6 +115,7 @@ public:
                 ++column;
                 continue;
             }
+            sentenceStart = true;
             if (k & kind::CarriageReturn) {
                 endLine();
                 column = 0;
@@ -116,6 +134,8 @@ public:
             ++column;
             if (k & kind::SentenceEnd)
                 endSentence();
+            else
+                sentenceStart = false;
         }
         if (inWord) {
             word_.kinds = kinds;
@@ -236,8 +256,8 @@ private:
                 return;
         } else if (cyrillicGenuine) {
             own = Script::Cyrillic;
-        } else if (context.cyrillic != context.latin) {
-            own = context.cyrillic > context.latin ? Script::Cyrillic : Script::Latin;
+        } else if (context.only() != Script::Unknown) {
+            own = context.only();
         } else {
             const auto latin = std::count_if(
                 l.all.begin(), l.all.end(), [](const Letter& x) { return x.c.kind & kind::Latin; });

@@ -67,8 +67,9 @@ struct WordFinding {
 // 4. A mixed word whose letters of each alphabet include one with no twin is deliberate: two
 //    words written as one ("iPhoneом", "SMSка") is not a typo.
 // 5. Otherwise a mixed word's own alphabet is the one with a letter that has no twin; when both
-//    are twins all, the alphabet of its sentence (or line); failing that, the one with more
-//    letters in the word. The letters of the other alphabet are the intruders.
+//    are twins all, the alphabet of its sentence's genuine words when they are all of one (or
+//    of its line's, when the sentence has none); failing that, the one with more letters in the
+//    word. The letters of the other alphabet are the intruders.
 // 6. A genuine Latin stem followed by a Cyrillic ending of at most three letters ("iPhoneах",
 //    "Appleу") is a Russian inflection of a foreign name, deliberate unless its sentence is
 //    English (all its genuine words Latin), where the ending is the typo.

@@ -13,7 +13,7 @@ TForm2::TForm2(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm2>(
     // Two pixels less than the designed height, so the window can be made a little lower but
     // never narrower.
     setMinimumTrackSize(350, 190);
-    loadDesign(*ui);
+    loadDesign(this, *ui);
     // The address is fixed when Glimt is built, so the design cannot hold it.
     ui->Label3->setText(platform::homePage());
     // Labels take the size of their text from their designed corner on: the design's sizes fit

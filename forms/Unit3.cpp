@@ -31,7 +31,7 @@ int captionEnd(const QLabel& caption) {
 
 TForm3::TForm3(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm3>()) {
     setMinimumTrackSize(340, 145);
-    loadDesign(*ui);
+    loadDesign(this, *ui);
     // Captions take the size of their text from their designed corner on, as the About window's
     // do: the design's sizes fit a narrow bitmap font.
     for (QLabel* caption : {ui->Label4, ui->Label6})

@@ -1,6 +1,7 @@
 // The word engine on any bytes, read in each of the four encodings (the first byte chooses): it
-// never fails, its findings lie inside the text, and a fix changes nothing but intruders, each
-// into its twin.
+// never fails, its findings lie inside the text, a fix changes nothing but intruders, each into
+// its twin, and the same characters as UTF-16 (which the engine reads without its sentence
+// filter) give the same findings.
 #include "core/LookAlikeScan.h"
 #include "core/TextSource.h"
 #include "core/Twins.h"
@@ -74,6 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(before[k].code == after[k].code);
         else
             check(after[k].code == t->second);
+    }
+
+    std::u16string units;
+    for (const Decoded& d : before) {
+        if (d.code >= 0x10000) {
+            units += char16_t(0xD800 + ((d.code - 0x10000) >> 10));
+            units += char16_t(0xDC00 + ((d.code - 0x10000) & 0x3FF));
+        } else {
+            units += char16_t(d.code);
+        }
+    }
+    const TextFormat utf16{Encoding::Utf16LE, false};
+    const auto again = checkWords(encodeUnicode(units, utf16), utf16);
+    check(again.size() == findings.size());
+    for (std::size_t k = 0; k < again.size(); ++k) {
+        const WordFinding &a = findings[k], &b = again[k];
+        check(a.verdict == b.verdict && a.line == b.line && a.column == b.column);
+        check(a.word == b.word && a.intruders.size() == b.intruders.size());
+        // The code page cannot hold every twin that UTF-16 can.
+        check(a.fix == b.fix || (format.encoding == Encoding::Cp1251 && a.fix.empty()));
+        for (std::size_t i = 0; i < a.intruders.size(); ++i)
+            check(a.intruders[i].column == b.intruders[i].column);
     }
 
     for (const Mode mode : {Mode::Eng, Mode::Rus})

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <type_traits>
+
 namespace platform {
 
 // A window whose place and size are its outer ones, frame, title bar and menu bar included, as
@@ -49,9 +51,14 @@ signals:
 
 protected:
     // Builds the window from its design: setupUi, then the conventions the designs rely on.
-    template <class Design> void loadDesign(Design& design) {
+    // A design's top-level widget is the window's own class, so that the connections uic writes
+    // name its handlers as members and a handler renamed or gone fails the build: window is this
+    // window, as that class.
+    template <class Window, class Design> void loadDesign(Window* window, Design& design) {
+        static_assert(std::is_base_of_v<Form, Window>);
+        Q_ASSERT(window == this);
         const QRect designed = geometry();
-        design.setupUi(this);
+        design.setupUi(window);
         adoptDesign(designed);
         emit created();
     }

@@ -86,7 +86,7 @@ bool isTwin(char32_t c) {
 
 class Builder {
 public:
-    explicit Builder(std::uint32_t seed) : random_(seed) {}
+    Builder(std::uint32_t seed, Density density) : random_(seed), density_(density) {}
 
     Corpus build(std::size_t bytes) {
         while (corpus_.utf8.size() + text_.size() * 2 < bytes) {
@@ -184,15 +184,18 @@ private:
                 w = russian ? any(Russian) : any(English);
             if (i == 0)
                 w[0] = capital(w[0]);
-            const int roll = pick(1000);
+            const int roll = pick(100000);
             const Plant mixed = russian ? Plant::LatinInRussian : Plant::CyrillicInEnglish;
-            if (i > 0 && roll < 3) {
+            const int oneLetter = density_.oneLetter;
+            const int wrong = oneLetter + density_.wrongAlphabet;
+            const int anyPlant = wrong + (russian ? density_.mixedRussian : density_.mixedEnglish);
+            if (i > 0 && roll < oneLetter) {
                 wholeWord(russian ? any(RussianOneLetter) : std::u32string_view(U"a"),
                           Plant::OneLetter);
-            } else if (i > 0 && roll < 6) {
+            } else if (i > 0 && roll < wrong) {
                 wholeWord(russian ? any(RussianTwinsOnly) : any(EnglishTwinsOnly),
                           Plant::WrongAlphabet);
-            } else if (roll < (russian ? 60 : 15)) {
+            } else if (roll < anyPlant) {
                 mixedWord(w, mixed);
             } else {
                 ++corpus_.words;
@@ -222,6 +225,7 @@ private:
     }
 
     std::mt19937 random_;
+    Density density_;
     Corpus corpus_;
     std::u32string text_;
     std::uint32_t line_ = 1, column_ = 0, lines_ = 0;
@@ -229,8 +233,8 @@ private:
 
 } // namespace
 
-Corpus makeCorpus(std::size_t bytes, std::uint32_t seed) {
-    return Builder(seed).build(bytes);
+Corpus makeCorpus(std::size_t bytes, std::uint32_t seed, Density density) {
+    return Builder(seed, density).build(bytes);
 }
 
 std::string truthFile(const Corpus& corpus) {

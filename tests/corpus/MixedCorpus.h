@@ -33,12 +33,21 @@ struct Corpus {
     std::size_t deliberate = 0;
 };
 
+// How often each plant is made, per 100,000 words of the sentence's language.
+struct Density {
+    int oneLetter, wrongAlphabet, mixedRussian, mixedEnglish;
+};
+// Many plants, for the quality test: about one sentence in three has one.
+inline constexpr Density Dense{300, 300, 5400, 1500};
+// As sparse as a text with slips in it: about one word in a hundred.
+inline constexpr Density Sparse{18, 10, 1000, 160};
+
 // A text of about bytes bytes of Russian and English sentences, made from seed alone, with
 // intruders planted in both directions and the truth of where. Lines end in LF and CR LF by
 // turns. Sentences that carry deliberate mixes or Roman numerals get no plants: a genuine Latin
 // word in a Russian sentence is, by the checker's rule, the sign of a sentence that mixes
 // languages, where a lone Latin twin-only word is not taken for a typo.
-Corpus makeCorpus(std::size_t bytes, std::uint32_t seed);
+Corpus makeCorpus(std::size_t bytes, std::uint32_t seed, Density density = Dense);
 
 // The truth as a tab-separated file: line, column, kind, code point, word.
 std::string truthFile(const Corpus& corpus);
