@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -20,6 +22,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(platform::applicationIcon());
     platform::installQtTranslations();
     platform::reportFileSizeLimitAsError();
+    // After the translations, so that Qt's own lines of --help speak Russian too.
+    const CommandLine commandLine = parseCommandLine(app);
     TForm1 form1;
     Form1 = &form1;
     TForm2 form2;
@@ -38,5 +42,9 @@ int main(int argc, char* argv[]) {
                              manager.cancel();
                      });
     form1.show();
+    // Once the loop runs, so that the window is up and an error box comes over it.
+    if (!commandLine.document.isEmpty())
+        QTimer::singleShot(0, &form1,
+                           [&form1, path = commandLine.document] { form1.openDocument(path); });
     return app.exec();
 }

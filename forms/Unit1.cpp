@@ -38,6 +38,12 @@ glimt::DocumentFormat DocumentFileFormat;
 TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>()) {
     setMinimumTrackSize(500, 350);
     loadDesign(this, *ui);
+    // Files dropped from the desktop open as "Открыть" opens them. Queued, so that the drop is
+    // over and its source free again before any question or error box comes up.
+    connect(
+        ui->RichEdit1, &platform::RichEdit::filesDropped, this,
+        [this](const QStringList& paths) { openDocument(paths.constFirst()); },
+        Qt::QueuedConnection);
 }
 
 TForm1::~TForm1() = default;
@@ -84,21 +90,35 @@ bool TForm1::sessionMayEnd() {
 
 void TForm1::N8Click() {
     platform::guarded([&] {
-        platform::RichEdit& edit = *ui->RichEdit1;
-        if (edit.isModified() &&
-            !userSaysYes(QStringLiteral("Текст документа не сохранен.\rОткрыть другой файл ?"),
-                         QStringLiteral("Подтвердите открытие")))
+        if (!mayReplaceDocument())
             return;
         if (!ui->OpenDialog1->execute())
             return;
-        const QString path = ui->OpenDialog1->fileName();
-        // The name follows only a file that was read: a later save must not write this text
-        // over a file that failed to open.
-        const QByteArray bytes = platform::readDocumentFile(path);
-        DocumentFileFormat = platform::loadDocument(edit, platform::bytesView(bytes));
-        edit.setModified(false);
-        DocumentFileName = path;
+        readDocument(ui->OpenDialog1->fileName());
     });
+}
+
+void TForm1::openDocument(const QString& path) {
+    platform::guarded([&] {
+        if (mayReplaceDocument())
+            readDocument(path);
+    });
+}
+
+bool TForm1::mayReplaceDocument() {
+    return !ui->RichEdit1->isModified() ||
+           userSaysYes(QStringLiteral("Текст документа не сохранен.\rОткрыть другой файл ?"),
+                       QStringLiteral("Подтвердите открытие"));
+}
+
+void TForm1::readDocument(const QString& path) {
+    platform::RichEdit& edit = *ui->RichEdit1;
+    // The name follows only a file that was read: a later save must not write this text
+    // over a file that failed to open.
+    const QByteArray bytes = platform::readDocumentFile(path);
+    DocumentFileFormat = platform::loadDocument(edit, platform::bytesView(bytes));
+    edit.setModified(false);
+    DocumentFileName = path;
 }
 
 void TForm1::N10Click() {

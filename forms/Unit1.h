@@ -29,6 +29,11 @@ public:
     // is concerned. It asks the same question as closing the window does.
     bool sessionMayEnd();
 
+    // Opens the file at path as "Открыть" does once its dialog has given the path: the question
+    // about unsaved changes first, the error box when the file cannot be read, and the
+    // document's name changed only when it was.
+    void openDocument(const QString& path);
+
 public slots:
     void FormCreate();
     void FormResize();
@@ -48,6 +53,10 @@ public slots:
     void N26Click();
 
 private:
+    // Asks about unsaved changes, if there are any, before the text is replaced.
+    bool mayReplaceDocument();
+    void readDocument(const QString& path);
+
     std::unique_ptr<Ui::TForm1> ui;
 };
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QLocale>
-
 namespace platform {
 
-// Qt's own texts (the file dialogs' labels, the message boxes' buttons) in the user's language,
-// so that they speak it like the rest of the program. Returns whether a translation was found;
-// without one Qt's texts stay in English.
-bool installQtTranslations(const QLocale& locale = QLocale::system());
+// Qt's own texts (the file dialogs' labels, the message boxes' buttons) in Russian, as the rest
+// of the program speaks, whatever language the user's locale names. Returns whether the
+// translation was found; without it Qt's texts stay in English.
+bool installQtTranslations();
 
 } // namespace platform

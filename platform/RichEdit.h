@@ -79,6 +79,11 @@ public:
     // characters the code page cannot hold become '?'.
     static QString admissible(QStringView text);
 
+signals:
+    // Files from the desktop were dropped onto the editor: their local paths, in the order
+    // given. The editor inserts nothing for them; what to open is the window's matter.
+    void filesDropped(const QStringList& paths);
+
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
@@ -91,6 +96,9 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     // The index's placing, and never between the halves of a surrogate pair.

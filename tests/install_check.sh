@@ -23,7 +23,7 @@ appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli reject
 
 # The desktop entry, the metainfo and the icons must agree on the id and the binary.
 grep -qx "Icon=$id" "$desktop_file" || fail "the desktop entry's Icon= is not $id"
-grep -qx 'Exec=glimt' "$desktop_file" || fail "the desktop entry does not start glimt"
+grep -qx 'Exec=glimt %f' "$desktop_file" || fail "the desktop entry does not start glimt"
 grep -qx 'Categories=Utility;TextEditor;' "$desktop_file" || fail "Categories="
 grep -qx 'MimeType=text/plain;' "$desktop_file" || fail "MimeType="
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"

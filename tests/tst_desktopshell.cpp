@@ -269,9 +269,12 @@ private slots:
         QVERIFY(modal);
     }
 
-    // Last: the translation stays installed for the rest of the process.
-    void qtsOwnTextsSpeakTheUsersLanguage() {
-        QVERIFY(platform::installQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+    // Last: the translation stays installed for the rest of the process. The test runs under
+    // an English locale: the program's windows speak Russian, and Qt's parts of them do too.
+    void qtsOwnTextsSpeakRussianWhateverTheLocale() {
+        QVERIFY2(QLocale::system().language() != QLocale::Russian,
+                 "the test needs a locale other than Russian");
+        QVERIFY(platform::installQtTranslations());
         QStringList buttons;
         QTimer::singleShot(0, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

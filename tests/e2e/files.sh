@@ -35,7 +35,7 @@ holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
 xdotool type --delay 30 "Cat text"
 file_menu 3 # Сохранить как ...
-dialog_type_name '^Save As$' 2 doc
+dialog_type_name '^Сохранить как$' 2 doc
 e2e_until "no doc.rtf holding the text after saving with the second type: $(ls "$E2E_DIR")" \
     holds "$E2E_DIR/doc.rtf" "Cat text"
 
@@ -44,12 +44,12 @@ xdotool type --delay 30 " more"
 file_menu 1 # Открыть
 e2e_wait_active '^Подтвердите открытие$'
 xdotool key Return
-dialog_type_name '^Open$' 2 doc.rtf
+dialog_type_name '^Открыть$' 2 doc.rtf
 
 # What came back is written out again under the first type (the dialog opens on the type of the
 # last save) and compared byte for byte.
 file_menu 3
-dialog_type_name '^Save As$' 1 copy
+dialog_type_name '^Сохранить как$' 1 copy
 same() { [ -f "$E2E_DIR/copy.txt" ] && cmp -s "$E2E_DIR/doc.rtf" "$E2E_DIR/copy.txt"; }
 e2e_until "the reopened text differs: '$(cat "$E2E_DIR/copy.txt" 2>/dev/null)'" same
 

@@ -123,7 +123,7 @@ e2e_glimt() {
     (cd "$E2E_DIR" && exec "$program" "$@") >"$E2E_DIR/glimt.log" 2>&1 &
     E2E_GLIMT=$!
     E2E_PIDS+=($E2E_GLIMT)
-    e2e_wait_window '^Glimt$'
+    e2e_until "no main window named Glimt" e2e_find_main_window
     E2E_WINDOW=$E2E_FOUND
     e2e_until "the main window was never framed" e2e_framed "$E2E_WINDOW"
     e2e_activate "$E2E_WINDOW"
@@ -132,6 +132,25 @@ e2e_glimt() {
 e2e_find_window() {
     E2E_FOUND=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
     [ -n "$E2E_FOUND" ]
+}
+
+# The window manager's kind of a window: normal, dialog, ...
+e2e_window_type() {
+    xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -oP '_NET_WM_WINDOW_TYPE_\K\w+' | head -n 1 |
+        tr '[:upper:]' '[:lower:]'
+}
+
+# Glimt's main window, a normal window, where the error box is a dialog of the same title.
+e2e_find_main_window() {
+    local id
+    E2E_FOUND=""
+    for id in $(xdotool search --onlyvisible --name '^Glimt$' 2>/dev/null || true); do
+        if [ "$(e2e_window_type "$id")" = normal ]; then
+            E2E_FOUND=$id
+            return 0
+        fi
+    done
+    return 1
 }
 
 # Waits for a visible window whose title matches the pattern; sets E2E_FOUND to its id.

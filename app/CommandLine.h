@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+
+// What the command line asks for: `glimt [FILE]`. --help and --version are answered on the
+// standard output and end the process there, as Qt's parser does; so does a command line it
+// cannot take, with its complaint on the standard error.
+struct CommandLine {
+    // The file to open once the main window is up, as an absolute path; empty for none.
+    QString document;
+};
+
+CommandLine parseCommandLine(const QCoreApplication& app);

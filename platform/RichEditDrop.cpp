@@ -1,0 +1,55 @@
+// What the rich edit does with a drop: text goes in at the drop point as Qt has it, files from
+// the desktop are handed to the window to open, never typed in as their addresses.
+#include "RichEdit.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+// The local files a drag carries; empty when it carries none. A drag that names files also
+// offers their addresses as text, which is not what the user means to drop.
+QStringList localFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
+void RichEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (localFiles(e->mimeData()).isEmpty()) {
+        QPlainTextEdit::dragEnterEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+}
+
+void RichEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (localFiles(e->mimeData()).isEmpty()) {
+        QPlainTextEdit::dragMoveEvent(e);
+        return;
+    }
+    // No drop caret: the file replaces the document rather than entering it at a place.
+    e->acceptProposedAction();
+}
+
+void RichEdit::dropEvent(QDropEvent* e) {
+    const QStringList paths = localFiles(e->mimeData());
+    if (paths.isEmpty()) {
+        QPlainTextEdit::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    emit filesDropped(paths);
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The real glimt on a real X server, opening the file named on its command line as "Открыть"
+# does: a file that is there opens unmodified, one that is not brings the error box over the
+# window, which stays.
+source "$(dirname "$0")/lib.sh"
+glimt=$1
+
+e2e_start
+printf 'Cat\r\nCat\r\nCat\r\nCat\r\nCat\r\nCat\r\n' >"$E2E_DIR/six.txt"
+
+# The lines of text the editor shows, counted on the screen.
+editor_lines() {
+    local wx wy ww wh
+    read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
+    e2e_pixels $((wx + 5)) $((wy + 25)) 420 180 | grep -oP 'dark_rows=\K\S+' | tr , '\n' | grep -c . || true
+}
+shows_lines() { [ "$(editor_lines)" -eq "$1" ]; }
+
+# An unmodified document: closing asks nothing and the program ends.
+closes_unasked() {
+    e2e_activate "$E2E_WINDOW"
+    xdotool key alt+F4
+    e2e_until "the program did not end without a question: $1" e2e_process_gone "$E2E_GLIMT"
+}
+
+# --version and --help answer on the standard output and end there, as Qt's parser has them.
+version=$("$glimt" --version 2>/dev/null) || e2e_fail "--version failed"
+[ "$version" = "Glimt 0.1.2" ] || e2e_fail "--version printed '$version'"
+"$glimt" --help 2>/dev/null | grep -q '\[файл\]' || e2e_fail "--help does not name the file argument"
+"$glimt" one.txt two.txt 2>/dev/null && e2e_fail "two files were taken"
+
+# glimt FILE: the file's six lines, and the document unmodified.
+e2e_glimt "$glimt" six.txt
+e2e_until "the file named on the command line is not shown (lines: $(editor_lines))" shows_lines 6
+closes_unasked "after opening from the command line"
+
+# glimt MISSING: the error box comes up over the main window, which stays when it is answered.
+e2e_glimt "$glimt" missing.txt
+error_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Glimt$' 2>/dev/null || true); do
+        [ "$id" != "$E2E_WINDOW" ] && [ "$(e2e_window_type "$id")" = dialog ] && E2E_FOUND=$id && return 0
+    done
+    return 1
+}
+e2e_until "no error box for a file that is not there" error_box
+box=$E2E_FOUND
+e2e_until "the error box never became active" e2e_is_active "$box"
+xdotool key Return
+e2e_until "the error box stayed up" eval '! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable'
+kill -0 "$E2E_GLIMT" 2>/dev/null || e2e_fail "glimt ended after the error box"
+e2e_find_main_window || e2e_fail "the main window went away with the error box"
+
+echo "PASS: a file named on the command line opened unmodified; a missing one brought the error box over the window, which stayed"
