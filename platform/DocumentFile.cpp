@@ -4,11 +4,11 @@
 #include "FileIdentity.h"
 #include "FileStamps.h"
 #include "FileTarget.h"
+#include "NativePath.h"
 #include "PosixFile.h"
 #include "RecoveryCopy.h"
 #include "TextAdapters.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -47,7 +47,7 @@ QString tooLarge() {
 }
 
 QByteArray nativeName(const QString& path) {
-    return QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    return nativePath(QFileInfo(path).absoluteFilePath());
 }
 
 // The characters the editor makes of bytes: a lone CR or LF becomes a CR LF pair.

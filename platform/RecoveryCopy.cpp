@@ -1,8 +1,7 @@
 #include "RecoveryCopy.h"
 
+#include "NativePath.h"
 #include "PosixFile.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -107,14 +106,14 @@ RecoveryCopy RecoveryCopy::make(const QByteArray& fileName, std::string_view old
             return RecoveryCopy(made);
         if (folder.isEmpty()) {
             error = err;
-            folder = QFile::decodeName(where);
+            folder = pathFromNative(where);
         }
     }
     return RecoveryCopy();
 }
 
 QString RecoveryCopy::path() const {
-    return QFile::decodeName(path_);
+    return pathFromNative(path_);
 }
 
 void RecoveryCopy::discard() {
