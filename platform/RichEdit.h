@@ -67,6 +67,10 @@ public:
     // with the result of glimt::highlightPass over this editor. False when progress said stop:
     // the colours set so far stay, and the selection is where the walk would have been.
     bool highlightPass(bool eng, bool rus, const Progress& progress = {});
+    // The whole text as Qt's document holds it, each line break the one unit kLineEnd: what a
+    // save encodes with no copy in between.
+    static constexpr char16_t kLineEnd = 0x2029;
+    QString qtText() const;
     // The colour of the character at pos; invalid for the automatic colour or a line break.
     QColor colourAt(int pos) const;
 
