@@ -106,6 +106,7 @@ bool RichEdit::adopt(QStringView content, const Progress& progress) {
 
 void RichEdit::loaded() {
     index_.invalidate();
+    lineTextQtPos_ = -1;
     if (mirror_.size() != std::size_t(doc_->characterCount()))
         mirror_.rebuild(*doc_);
     overlay_.reset(std::size_t(doc_->characterCount()));
@@ -171,14 +172,29 @@ void RichEdit::setModified(bool modified) {
 int RichEdit::toQt(int pos, int* placed) const {
     int qtPos = index_.toQt(pos, placed);
     // The mirror holds '?' for both halves of a pair: only there is the document itself asked.
-    if (unicode_ && qtPos > 0 && mirror_.at(qtPos) == '?' &&
-        doc_->characterAt(qtPos).isLowSurrogate() &&
-        doc_->characterAt(qtPos - 1).isHighSurrogate()) {
+    if (unicode_ && qtPos > 0 && mirror_.at(qtPos) == '?' && secondHalfAt(qtPos)) {
         --qtPos;
         if (placed)
             --*placed;
     }
     return qtPos;
+}
+
+bool RichEdit::secondHalfAt(int qtPos) const {
+    // The walk asks along one line after another: the line's text is read once, not a character
+    // at a time through the document, unless it is too long to be worth a copy.
+    constexpr int kCopiedLine = 1 << 16;
+    const PositionIndex::Line* line = index_.current();
+    const int offset = line ? qtPos - line->qtPos : -1;
+    if (offset <= 0 || offset >= line->length || line->length > kCopiedLine)
+        return doc_->characterAt(qtPos).isLowSurrogate() &&
+               doc_->characterAt(qtPos - 1).isHighSurrogate();
+    // A Unicode document gathers no lines: each of its lines starts a block.
+    if (lineTextQtPos_ != line->qtPos) {
+        lineTextQtPos_ = line->qtPos;
+        lineText_ = doc_->findBlock(line->qtPos).text();
+    }
+    return lineText_[offset].isLowSurrogate() && lineText_[offset - 1].isHighSurrogate();
 }
 
 void RichEdit::readWidgetSelection() const {
@@ -358,6 +374,7 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 
 void RichEdit::onContentsChange(int position, int removed, int added) {
     index_.invalidate(position);
+    lineTextQtPos_ = -1;
     selection_.widgetMoved();
     overlay_.follow(*doc_, position, removed, added);
     mirror_.follow(*doc_, position, removed, added);

@@ -116,6 +116,7 @@ protected:
 private:
     // The index's placing, and never between the halves of a surrogate pair.
     int toQt(int pos, int* placed = nullptr) const;
+    bool secondHalfAt(int qtPos) const;
     void takeWidgetSelection() const {
         if (selection_.widgetNewer())
             readWidgetSelection();
@@ -144,6 +145,9 @@ private:
     bool repaintPending_ = false;
     bool popupOpen_ = false;
     bool unicode_ = false;
+    // The text of the line the walk last asked about, for telling the halves of pairs apart.
+    mutable int lineTextQtPos_ = -1;
+    mutable QString lineText_;
 
     QString popupMenu_;
 };
