@@ -1,7 +1,8 @@
 #pragma once
 
-// The main window with its two companions, a scripted user and a temporary folder: what the
-// fault and bad-text tests drive the file commands through.
+// What every window test stands on: the main window with its two companions, a scripted user and
+// a temporary folder; a window's components by their design names; and the one check of a window
+// shown modally.
 
 #include "ScriptedShell.h"
 #include "forms/Unit1.h"
@@ -12,15 +13,20 @@
 #include "platform/TextAdapters.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include <sys/stat.h>
 
@@ -79,16 +85,65 @@ inline QString cannotCreate(const QString& path, int err) {
            systemText(err) + QLatin1Char('.');
 }
 
-class Window {
+// A component of a window by its name in the design. A missing one ends the run, naming it: the
+// checks that follow would only fail less clearly.
+template <class T> T* part(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no component %s", name);
+    return found;
+}
+
+// What any window shown modally is checked for, filled in while it is up.
+struct ModalShowing {
+    bool ran = false;
+    // It was the application's modal window, and visible.
+    bool modal = false;
+    // Its "Закрыть" button (Button1) had the focus.
+    bool focusOnClose = false;
+    // closeIt() alone ended the showing.
+    bool hiddenByClosing = false;
+};
+
+// Shows window modally through the main window's menu entry, lets look act on it once it is up,
+// then closes it with closeIt; should that not end the showing, the window is hidden so that a
+// failure cannot leave the test waiting in the modal loop. Returns once the showing has ended.
+inline void showModally(ModalShowing& seen, platform::Form& window, const char* entry,
+                        const std::function<void()>& look, const std::function<void()>& closeIt) {
+    QTimer::singleShot(0, &window, [&] {
+        seen.ran = true;
+        seen.modal = QApplication::activeModalWidget() == &window && window.isVisible();
+        auto* button = part<QPushButton>(window, "Button1");
+        seen.focusOnClose =
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
+        look();
+        closeIt();
+        seen.hiddenByClosing = !window.isVisible();
+        if (window.isVisible())
+            QTimer::singleShot(0, &window, [&window] { window.hide(); });
+    });
+    part<QAction>(*Form1, entry)->trigger();
+}
+
+// The three windows as the program makes them, answered by a shell of class S (ScriptedShell or
+// one made from it), with the document's globals as at start-up and the working folder in a
+// temporary one. Make it in init(): from then on a warning about a connection fails the test
+// function, for a design naming a handler the window lacks would only warn.
+template <class S> class BasicWindow {
+    static_assert(std::is_base_of_v<ScriptedShell, S>);
+
 public:
-    Window() {
+    BasicWindow() : startFolder_(QDir::currentPath()) {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
         platform::setApplicationTitle(QStringLiteral("Glimt"));
         // A child that gave up root still has to reach the files inside.
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        QDir::setCurrent(dir.path());
         // Copies kept while a file is written in place go here, not into the user's own folder,
         // and a child that gave up root may make them.
         ::chmod(QFile::encodeName(state.path()).constData(), 0777);
         qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        resetDocumentGlobals();
         override_ = std::make_unique<platform::ShellOverride>(shell);
         form1 = std::make_unique<TForm1>();
         Form1 = form1.get();
@@ -97,8 +152,7 @@ public:
         form3 = std::make_unique<TForm3>();
         Form3 = form3.get();
     }
-    ~Window() {
-        qunsetenv("XDG_STATE_HOME");
+    ~BasicWindow() {
         form3.reset();
         form2.reset();
         form1.reset();
@@ -106,16 +160,18 @@ public:
         Form2 = nullptr;
         Form3 = nullptr;
         override_.reset();
+        resetDocumentGlobals();
+        qunsetenv("XDG_STATE_HOME");
+        QDir::setCurrent(startFolder_);
+        // Folders a test locked must open again to be removed.
+        for (const QString& name : entries(dir.path()))
+            ::chmod(QFile::encodeName(dir.filePath(name)).constData(), 0755);
     }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    BasicWindow(const BasicWindow&) = delete;
+    BasicWindow& operator=(const BasicWindow&) = delete;
 
-    template <class T> T* part(const char* name) const {
-        T* found = form1->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
+    // A component of the main window.
+    template <class T> T* part(const char* name) const { return fixture::part<T>(*form1, name); }
     platform::RichEdit& edit() const { return *part<platform::RichEdit>("RichEdit1"); }
     void click(const char* entry) const { part<QAction>(entry)->trigger(); }
     QString at(const QString& name) const { return dir.filePath(name); }
@@ -149,13 +205,23 @@ public:
 
     QTemporaryDir dir;
     QTemporaryDir state;
-    ScriptedShell shell;
+    S shell;
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm3> form3;
 
 private:
+    // The program starts with these empty; a test before must not leave its document behind.
+    static void resetDocumentGlobals() {
+        DocumentFileName.clear();
+        SaveExtension.clear();
+        DocumentFileFormat = {};
+    }
+
+    QString startFolder_;
     std::unique_ptr<platform::ShellOverride> override_;
 };
+
+using Window = BasicWindow<ScriptedShell>;
 
 } // namespace fixture

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,11 +25,7 @@
 namespace {
 
 // What the window showed while it was up.
-struct Seen {
-    bool ran = false;
-    bool modal = false;
-    bool focusOnClose = false;
-    bool hiddenByClosing = false;
+struct Seen : fixture::ModalShowing {
     bool pictureShown = false;
     QString credit;
 };
@@ -68,12 +63,7 @@ class TestAbout : public QObject {
 
     std::unique_ptr<fixture::Window> fx;
 
-    template <class T> T* part(const char* name) {
-        T* found = fx->form2->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
+    template <class T> T* part(const char* name) { return fixture::part<T>(*fx->form2, name); }
 
     // Shows the window modally through "О программе", lets `look` act on it while it is up,
     // then closes it with `closeIt`; should that not end the showing, the window is hidden so
@@ -81,33 +71,20 @@ class TestAbout : public QObject {
     Seen showThroughTheMenu(const std::function<void()>& look,
                             const std::function<void()>& closeIt) {
         Seen seen;
-        QTimer::singleShot(0, this, [&] {
-            seen.ran = true;
-            seen.modal =
-                QApplication::activeModalWidget() == fx->form2.get() && fx->form2->isVisible();
-            auto* button = part<QPushButton>("Button1");
-            seen.focusOnClose =
-                QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
-            seen.pictureShown = !part<QLabel>("Image1")->pixmap().isNull();
-            seen.credit = part<QLabel>("Label1")->text();
-            look();
-            closeIt();
-            seen.hiddenByClosing = !fx->form2->isVisible();
-            if (fx->form2->isVisible())
-                QTimer::singleShot(0, fx->form2.get(), [this] { fx->form2->hide(); });
-        });
-        Form1->findChild<QAction*>(QStringLiteral("N26"))->trigger();
+        fixture::showModally(
+            seen, *fx->form2, "N26",
+            [&] {
+                seen.pictureShown = !part<QLabel>("Image1")->pixmap().isNull();
+                seen.credit = part<QLabel>("Label1")->text();
+                look();
+            },
+            closeIt);
         return seen;
     }
 
     void clickClose() { QTest::mouseClick(part<QPushButton>("Button1"), Qt::LeftButton); }
 
 private slots:
-    void initTestCase() {
-        // A design that names a handler the window lacks would only warn.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
-
     void init() {
         fx = std::make_unique<fixture::Window>();
         fx->form1->show();

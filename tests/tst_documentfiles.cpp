@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "ScriptedShell.h"
+#include "WindowFixture.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -75,26 +75,13 @@ ScriptedShell::DialogScript cancel(int type = 0) {
     };
 }
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
+using fixture::bytesOf;
+using fixture::put;
+using fixture::systemText;
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                                   QDir::Name);
-}
-
-QString systemText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
 }
 
 using child::inChild;
@@ -117,25 +104,17 @@ public:
 class TestDocumentFiles : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<ScriptedShell> shell;
-    std::unique_ptr<platform::ShellOverride> override_;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QTemporaryDir> state;
-    QString startFolder;
+    std::unique_ptr<fixture::Window> fx;
+    // The fixture's parts, by the names these tests use; set while a test runs.
+    ScriptedShell* shell = nullptr;
+    TForm1* form1 = nullptr;
+    QTemporaryDir* dir = nullptr;
 
-    template <class T> T* part(const char* name) {
-        T* found = form1->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
-    platform::RichEdit* edit() { return part<platform::RichEdit>("RichEdit1"); }
+    template <class T> T* part(const char* name) { return fx->part<T>(name); }
+    platform::RichEdit* edit() { return &fx->edit(); }
     platform::SaveDialog* saveDialog() { return part<platform::SaveDialog>("SaveDialog1"); }
-    void click(const char* entry) { part<QAction>(entry)->trigger(); }
-    QString at(const QString& name) const { return dir->filePath(name); }
+    void click(const char* entry) { fx->click(entry); }
+    QString at(const QString& name) const { return fx->at(name); }
 
     // Text the user has typed and not saved.
     void typeText(std::string_view text) {
@@ -163,50 +142,20 @@ class TestDocumentFiles : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        platform::setApplicationTitle(QStringLiteral("Glimt"));
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-        startFolder = QDir::currentPath();
-    }
-
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        // A child that gave up root still has to reach the files inside.
-        QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0755) == 0);
-        QVERIFY(QDir::setCurrent(dir->path()));
-        // Copies kept while a file is written in place go here, where a child without root may
-        // make them too.
-        state = std::make_unique<QTemporaryDir>();
-        QVERIFY(::chmod(QFile::encodeName(state->path()).constData(), 0777) == 0);
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state->path()));
-        shell = std::make_unique<ScriptedShell>();
-        override_ = std::make_unique<platform::ShellOverride>(*shell);
-        form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        form3 = std::make_unique<TForm3>();
-        Form3 = form3.get();
-        SaveExtension.clear();
+        fx = std::make_unique<fixture::Window>();
+        QVERIFY(fx->dir.isValid());
+        QVERIFY(fx->state.isValid());
+        shell = &fx->shell;
+        form1 = fx->form1.get();
+        dir = &fx->dir;
     }
 
     void cleanup() {
-        form3.reset();
-        form2.reset();
-        form1.reset();
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-        override_.reset();
-        shell.reset();
-        QDir::setCurrent(startFolder);
-        // Folders a test locked must open again to be removed.
-        for (const QString& name : entries(dir->path()))
-            ::chmod(QFile::encodeName(at(name)).constData(), 0755);
-        dir.reset();
-        qunsetenv("XDG_STATE_HOME");
-        state.reset();
+        shell = nullptr;
+        form1 = nullptr;
+        dir = nullptr;
+        fx.reset();
     }
 
     // ---- save as ---------------------------------------------------------------------------
@@ -371,7 +320,7 @@ private slots:
 
     void closeAfterSaveAsksNothingUntilTheTextChanges() {
         form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form1));
         typeText("text");
         shell->dialogs.push_back(confirm(at("a"), 1));
         click("N11");
@@ -379,7 +328,7 @@ private slots:
         QVERIFY(form1->close());
         QVERIFY(shell->messages.isEmpty());
         form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form1));
         edit()->setFocus();
         QTRY_VERIFY(edit()->hasFocus());
         QTest::keyClicks(edit(), "!");
@@ -669,7 +618,7 @@ private slots:
         QFETCH(Answer, answer);
         QFETCH(bool, closes);
         form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form1));
         edit()->setText("text");
         edit()->setModified(unsaved);
         shell->answers.push_back(answer);
@@ -701,16 +650,18 @@ private slots:
     }
 
     void aCloseQuestionThatFailsKeepsTheWindow() {
-        QuestionsFail failing;
-        platform::ShellOverride inner(failing);
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
-        typeText("text");
-        QVERIFY(!form1->close());
-        QVERIFY(form1->isVisible());
-        QVERIFY(!form1->sessionMayEnd());
-        QCOMPARE(failing.messages.size(), 2);
-        QCOMPARE(failing.messages.front().text, QStringLiteral("No questions today."));
+        // In place of the usual windows: these are answered by a shell that cannot ask.
+        cleanup();
+        fixture::BasicWindow<QuestionsFail> failing;
+        failing.form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(failing.form1.get()));
+        failing.edit().setText("text");
+        failing.edit().setModified(true);
+        QVERIFY(!failing.form1->close());
+        QVERIFY(failing.form1->isVisible());
+        QVERIFY(!failing.form1->sessionMayEnd());
+        QCOMPARE(failing.shell.messages.size(), 2);
+        QCOMPARE(failing.shell.messages.front().text, QStringLiteral("No questions today."));
     }
 };
 

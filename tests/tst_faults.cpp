@@ -132,9 +132,6 @@ class TestFaults : public QObject {
     QString at(const QString& name) const { return w->at(name); }
 
 private slots:
-    void initTestCase() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
     void init() {
         w = std::make_unique<fixture::Window>();
         QVERIFY(w->dir.isValid());

@@ -23,11 +23,6 @@ class TestMainWindow : public QObject {
     platform::RichEdit* edit() { return &fx->edit(); }
 
 private slots:
-    void initTestCase() {
-        // A design that names a handler the window lacks would only warn.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
-
     void init() { fx = std::make_unique<fixture::Window>(); }
 
     void cleanup() { fx.reset(); }

@@ -129,9 +129,6 @@ class TestSaveTargets : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
     void init() {
         w = std::make_unique<fixture::Window>();
         QVERIFY(w->dir.isValid());

@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -25,15 +24,11 @@
 namespace {
 
 // What the window showed while it was up.
-struct Seen {
-    bool ran = false;
-    bool modal = false;
+struct Seen : fixture::ModalShowing {
     QString words;
     QString nonSpace;
     QRect wordsGeometry;
     QRect nonSpaceGeometry;
-    bool focusOnClose = false;
-    bool hiddenByClosing = false;
 };
 
 } // namespace
@@ -43,12 +38,7 @@ class TestStatistics : public QObject {
 
     std::unique_ptr<fixture::Window> fx;
 
-    template <class T> T* part(const char* name) {
-        T* found = fx->form3->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
-    }
+    template <class T> T* part(const char* name) { return fixture::part<T>(*fx->form3, name); }
 
     void setDocument(const QString& text, bool unicode = false) {
         if (unicode) {
@@ -63,35 +53,21 @@ class TestStatistics : public QObject {
     // waiting in the modal loop.
     Seen showThroughTheMenu(const std::function<void()>& closeIt) {
         Seen seen;
-        QTimer::singleShot(0, this, [&] {
-            seen.ran = true;
-            seen.modal =
-                QApplication::activeModalWidget() == fx->form3.get() && fx->form3->isVisible();
-            auto* button = part<QPushButton>("Button1");
-            seen.focusOnClose =
-                QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
-            seen.words = part<QLabel>("Label5")->text();
-            seen.nonSpace = part<QLabel>("Label7")->text();
-            seen.wordsGeometry = part<QLabel>("Label5")->geometry();
-            seen.nonSpaceGeometry = part<QLabel>("Label7")->geometry();
-            closeIt();
-            seen.hiddenByClosing = !fx->form3->isVisible();
-            // Should the closing not end the showing, end it here so the test can go on.
-            if (fx->form3->isVisible())
-                QTimer::singleShot(0, fx->form3.get(), [this] { fx->form3->hide(); });
-        });
-        Form1->findChild<QAction*>(QStringLiteral("N16"))->trigger();
+        fixture::showModally(
+            seen, *fx->form3, "N16",
+            [&] {
+                seen.words = part<QLabel>("Label5")->text();
+                seen.nonSpace = part<QLabel>("Label7")->text();
+                seen.wordsGeometry = part<QLabel>("Label5")->geometry();
+                seen.nonSpaceGeometry = part<QLabel>("Label7")->geometry();
+            },
+            closeIt);
         return seen;
     }
 
     void clickClose() { QTest::mouseClick(part<QPushButton>("Button1"), Qt::LeftButton); }
 
 private slots:
-    void initTestCase() {
-        // A design that names a handler the window lacks would only warn.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
-
     void init() {
         fx = std::make_unique<fixture::Window>();
         fx->form1->show();
