@@ -6,6 +6,7 @@ namespace bench {
 
 void registerHighlightBenchmarks();
 void registerFileBenchmarks();
+void registerUnicodeBenchmarks();
 void registerStatisticsBenchmarks();
 void registerTypingBenchmarks();
 void registerProcessBenchmarks();

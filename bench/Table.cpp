@@ -118,6 +118,8 @@ std::vector<Row> makeRows(const Results& results) {
         {"pass.bare", "Highlighting pass, Eng", "walk over bare bytes", 0, 0, kNever, ""},
         {"open", "Open", "read + convert", 3, 0, 1 * MiB, "≤ 3×"},
         {"save", "Save", "convert + write", 2, 0, 1 * MiB, "≤ 2×"},
+        {"open.utf8", "Open, UTF-8", "same text in code page 1251", 1.5, 0, 10 * MiB, "≤ 1.5×"},
+        {"save.utf8", "Save, UTF-8", "same text in code page 1251", 1.5, 0, 10 * MiB, "≤ 1.5×"},
         {"statistics", "Statistics window", "count one byte", 3, 0, 10 * MiB, "≤ 3×"},
         {"statistics.count", "Statistics count alone", "count one byte", 3, 0, 10 * MiB, "≤ 3×"},
         {"typing.end", "Typing a character at the end", "empty document", 0, 0.020, 10 * MiB,
@@ -192,6 +194,29 @@ std::vector<Row> makeRows(const Results& results) {
               std::nullopt};
         if (size == 10 * MiB) {
             r.target = "≤ 24 B/char";
+            r.met = perChar <= 24;
+        }
+        rows.push_back(r);
+    }
+    for (const long size : kSizes) {
+        const Counters* c = find(results, "memory.utf8", size);
+        if (!c)
+            continue;
+        const double perChar = c->at("peak_bytes") / c->at("characters");
+        const double basePerChar = c->at("base_peak_bytes") / c->at("characters");
+        Row r{"Peak memory, UTF-8, loaded and highlighted",
+              size,
+              perChar,
+              "B/char",
+              "same text in code page 1251",
+              basePerChar,
+              "B/char",
+              perChar / basePerChar,
+              ratioText(perChar / basePerChar),
+              "",
+              std::nullopt};
+        if (size == 10 * MiB) {
+            r.target = "≤ 24 B/char, as code page 1251";
             r.met = perChar <= 24;
         }
         rows.push_back(r);

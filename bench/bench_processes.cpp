@@ -5,6 +5,7 @@
 #include "MixedText.h"
 #include "StartupProbe.h"
 #include "Suite.h"
+#include "UnicodeText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -122,6 +123,34 @@ void memory(benchmark::State& state) {
     state.counters["characters"] = length;
 }
 
+// The same text read from UTF-8 and from code page 1251, each file opened by its own launcher.
+void memoryUtf8(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.txt"));
+    const QString cp1251 = dir.filePath(QStringLiteral("cp1251.txt"));
+    {
+        const SameText text = sameText(std::size_t(state.range(0)));
+        std::ofstream(QFile::encodeName(utf8).constData(), std::ios::binary) << text.utf8;
+        std::ofstream(QFile::encodeName(cp1251).constData(), std::ios::binary) << text.cp1251;
+    }
+    double peak = 0;
+    double basePeak = 0;
+    double length = 0;
+    for (auto _ : state) {
+        const Child loaded = runChild("glimt_launch", utf8);
+        const Child base = runChild("glimt_launch", cp1251);
+        peak = double(loaded.values.at("peak_kib")) * 1024;
+        basePeak = double(base.values.at("peak_kib")) * 1024;
+        length = double(loaded.values.at("length"));
+        if (base.values.at("length") != loaded.values.at("length"))
+            throw std::runtime_error("the two files hold different texts");
+        state.SetIterationTime(secondsSince(loaded, "idle"));
+    }
+    state.counters["peak_bytes"] = peak;
+    state.counters["base_peak_bytes"] = basePeak;
+    state.counters["characters"] = length;
+}
+
 } // namespace
 
 void registerProcessBenchmarks() {
@@ -130,6 +159,7 @@ void registerProcessBenchmarks() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     registerSizes("memory", memory, 1, 1, 1);
+    registerSizes("memory.utf8", memoryUtf8, 1, 1, 1);
 }
 
 } // namespace bench

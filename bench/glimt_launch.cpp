@@ -4,6 +4,7 @@
 // does, presses "Выделить", lets the colours be painted and prints its peak resident memory.
 #include "StartupProbe.h"
 #include "Windows.h"
+#include "platform/DocumentText.h"
 #include "platform/TextAdapters.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ void openAndHighlight(bench::Windows& w, const QString& path) {
     platform::RichEdit& edit = w.editor();
     {
         const QByteArray bytes = platform::readDocumentFile(path);
-        edit.setText(platform::bytesView(bytes));
+        DocumentFileFormat = platform::loadDocument(edit, platform::bytesView(bytes));
         edit.setModified(false);
     }
     QCoreApplication::processEvents();

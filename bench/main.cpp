@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     QApplication app(count, args.data());
     bench::registerHighlightBenchmarks();
     bench::registerFileBenchmarks();
+    bench::registerUnicodeBenchmarks();
     bench::registerStatisticsBenchmarks();
     bench::registerTypingBenchmarks();
     bench::registerProcessBenchmarks();

@@ -1,5 +1,6 @@
 #include "TextEncoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace glimt {
@@ -42,24 +43,6 @@ bool isValidUtf16(std::string_view bytes, bool bigEndian) {
         }
     }
     return true;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 } // namespace
@@ -218,40 +201,139 @@ std::u16string decodeUnicode(std::string_view bytes, TextFormat format) {
     return out;
 }
 
-std::string encodeUnicode(std::u16string_view text, TextFormat format) {
-    std::string out(byteOrderMark(format));
-    if (format.encoding == Encoding::Utf16LE || format.encoding == Encoding::Utf16BE) {
-        const bool big = format.encoding == Encoding::Utf16BE;
-        out.reserve(out.size() + 2 * text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char16_t u = text[i];
-            const bool paired =
-                isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
-            if ((isHighSurrogate(u) && !paired) || isLowSurrogate(u))
-                u = 0xFFFD;
-            const auto put = [&](char16_t v) {
-                out += char(big ? v >> 8 : v & 0xFF);
-                out += char(big ? v & 0xFF : v >> 8);
-            };
-            put(u);
-            if (paired)
-                put(text[++i]);
-        }
-        return out;
+namespace {
+
+// The UTF-8 of text, each lineEnd unit written as breakBytes. Measured first, then written in
+// place: a save of a large document makes one string, and each pass is one tight loop.
+std::string encodeUtf8(std::u16string_view text, std::string_view mark, char16_t lineEnd,
+                       std::string_view breakBytes) {
+    const char16_t* const p = text.data();
+    const std::size_t n = text.size();
+    // Without branches, as if every unit stood alone; pairs and line ends are settled after.
+    std::size_t size = mark.size();
+    std::size_t surrogates = 0;
+    std::size_t lineEnds = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned u = p[i];
+        size += 1 + (u >= 0x80) + (u >= 0x800);
+        surrogates += (u & 0xF800) == 0xD800;
+        lineEnds += u == lineEnd;
     }
-    out.reserve(out.size() + text.size() * 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (isHighSurrogate(u) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            appendUtf8(out, 0x10000 + (char32_t(u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
-            appendUtf8(out, 0xFFFD);
+    if (surrogates != 0) {
+        // A pair takes four bytes, not the three and three of two lone units (each U+FFFD).
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (isHighSurrogate(p[i]) && isLowSurrogate(p[i + 1])) {
+                size -= 2;
+                ++i;
+            }
+        }
+    }
+    const std::size_t lineEndWidth = lineEnd < 0x80 ? 1 : lineEnd < 0x800 ? 2 : 3;
+    size = size - lineEnds * lineEndWidth + lineEnds * breakBytes.size();
+    // One byte to spare: a one-byte character is stored with a second byte after it, which the
+    // next character overwrites.
+    std::string out(size + 1, '\0');
+    char* o = std::copy(mark.begin(), mark.end(), out.data());
+    const bool asciiEnd = lineEnd < 0x80;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Four ASCII units at a time, the bulk of Latin text and of what lies between words.
+        if (!asciiEnd) {
+            while (i + 4 <= n) {
+                std::uint64_t four;
+                std::memcpy(&four, p + i, 8);
+                if (four & 0xFF80FF80FF80FF80ULL)
+                    break;
+                o[0] = char(p[i]);
+                o[1] = char(p[i + 1]);
+                o[2] = char(p[i + 2]);
+                o[3] = char(p[i + 3]);
+                o += 4;
+                i += 4;
+            }
+            if (i == n)
+                break;
+        }
+        const unsigned u = p[i];
+        if (u < 0x800 && u != lineEnd) {
+            // The bulk of Latin and Cyrillic text, one or two bytes, without a branch between.
+            const bool two = u >= 0x80;
+            o[0] = char(two ? 0xC0 | (u >> 6) : u);
+            o[1] = char(0x80 | (u & 0x3F));
+            o += 1 + two;
+        } else if (u == lineEnd) {
+            o = std::copy(breakBytes.begin(), breakBytes.end(), o);
+        } else if (isHighSurrogate(char16_t(u)) && i + 1 < n && isLowSurrogate(p[i + 1])) {
+            const char32_t c = 0x10000 + (char32_t(u - 0xD800) << 10) + char32_t(p[++i] - 0xDC00);
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
         } else {
-            appendUtf8(out, u);
+            const unsigned v = (u & 0xF800) == 0xD800 ? 0xFFFD : u;
+            *o++ = char(0xE0 | (v >> 12));
+            *o++ = char(0x80 | ((v >> 6) & 0x3F));
+            *o++ = char(0x80 | (v & 0x3F));
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string encodeUtf16(std::u16string_view text, std::string_view mark, bool big, char16_t lineEnd,
+                        std::u16string_view breakUnits) {
+    const char16_t* const p = text.data();
+    const std::size_t n = text.size();
+    const auto lineEnds = std::size_t(std::count(text.begin(), text.end(), lineEnd));
+    std::string out(mark.size() + 2 * (n - lineEnds + lineEnds * breakUnits.size()), '\0');
+    char* o = std::copy(mark.begin(), mark.end(), out.data());
+    const unsigned swap = big ? 8 : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned u = p[i];
+        if ((u & 0xF800) != 0xD800 && u != lineEnd) {
+            o[0] = char(u >> swap);
+            o[1] = char(u >> (8 - swap));
+            o += 2;
+            continue;
+        }
+        if (u == lineEnd) {
+            for (const unsigned b : breakUnits) {
+                o[0] = char(b >> swap);
+                o[1] = char(b >> (8 - swap));
+                o += 2;
+            }
+            continue;
+        }
+        const bool paired = isHighSurrogate(char16_t(u)) && i + 1 < n && isLowSurrogate(p[i + 1]);
+        if (!paired)
+            u = 0xFFFD;
+        o[0] = char(u >> swap);
+        o[1] = char(u >> (8 - swap));
+        o += 2;
+        if (paired) {
+            const unsigned low = p[++i];
+            o[0] = char(low >> swap);
+            o[1] = char(low >> (8 - swap));
+            o += 2;
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string encodeUnicode(std::u16string_view text, TextFormat format, char16_t lineEnd,
+                          LineBreak kind) {
+    const std::string_view mark = byteOrderMark(format);
+    const std::u16string_view breakUnits = lineBreakUnits(kind);
+    if (format.encoding == Encoding::Utf16LE || format.encoding == Encoding::Utf16BE)
+        return encodeUtf16(text, mark, format.encoding == Encoding::Utf16BE, lineEnd, breakUnits);
+    const std::string breakBytes(breakUnits.begin(), breakUnits.end());
+    return encodeUtf8(text, mark, lineEnd, breakBytes);
+}
+
+std::string encodeUnicode(std::u16string_view text, TextFormat format) {
+    // Each LF written as an LF: the text as it is.
+    return encodeUnicode(text, format, u'\n', LineBreak::Lf);
 }
 
 } // namespace glimt

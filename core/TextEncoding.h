@@ -57,5 +57,9 @@ char16_t* decodeUnicode(std::string_view bytes, TextFormat format, char16_t* out
 // The bytes of text in a Unicode format, with the format's byte order mark first. A lone
 // surrogate, which no Unicode file holds, is written as U+FFFD.
 std::string encodeUnicode(std::u16string_view text, TextFormat format);
+// The same for text that holds each line break as the one unit lineEnd (as Qt's document holds
+// U+2029), each written as a line break of the given kind.
+std::string encodeUnicode(std::u16string_view text, TextFormat format, char16_t lineEnd,
+                          LineBreak kind);
 
 } // namespace glimt

@@ -55,7 +55,8 @@ glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes) {
 std::string documentBytes(const RichEdit& edit, const glimt::DocumentFormat& format) {
     if (format.text.encoding == glimt::Encoding::Cp1251)
         return edit.text();
-    return glimt::encodeUnicode(edit.unicodeText(format.lineBreak), format.text);
+    const QString text = edit.qtText();
+    return glimt::encodeUnicode(unitsView(text), format.text, RichEdit::kLineEnd, format.lineBreak);
 }
 
 } // namespace platform

@@ -96,15 +96,19 @@ void RichEdit::loaded() {
     selection_.documentReplaced();
 }
 
+QString RichEdit::qtText() const {
+    // U+2029 between blocks, and nothing else of Qt's own in a plain document.
+    return doc_->toRawText();
+}
+
 std::u16string RichEdit::unicodeText(glimt::LineBreak lineBreak) const {
-    // Qt's raw text has U+2029 between blocks and nothing else of its own in a plain document.
-    const QString raw = doc_->toRawText();
+    const QString raw = qtText();
     const std::u16string_view rest = unitsView(raw);
     const std::u16string_view lineEnd = glimt::lineBreakUnits(lineBreak);
     std::u16string out;
     out.reserve(rest.size() + (lineEnd.size() - 1) * std::size_t(doc_->blockCount() - 1));
     for (std::size_t from = 0;;) {
-        const std::size_t at = rest.find(char16_t(QChar::ParagraphSeparator), from);
+        const std::size_t at = rest.find(kLineEnd, from);
         if (at == std::u16string_view::npos) {
             out.append(rest.substr(from));
             break;

@@ -58,6 +58,10 @@ public:
     bool isUnicode() const { return unicode_; }
     // The whole text as the document holds it, each line break of the given kind.
     std::u16string unicodeText(glimt::LineBreak lineBreak) const;
+    // The whole text as Qt's document holds it, each line break the one unit kLineEnd: what a
+    // save encodes with no copy in between.
+    static constexpr char16_t kLineEnd = 0x2029;
+    QString qtText() const;
     // The colour of the character at pos; invalid for the automatic colour or a line break.
     QColor colourAt(int pos) const;
 

@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace glimt;
@@ -143,6 +144,39 @@ private slots:
         QFETCH(QString, text);
         QFETCH(LineBreak, kind);
         QCOMPARE(glimt::firstLineBreak(platform::unitsView(text)), kind);
+    }
+
+    // Qt's own encoders are the reference for the bytes, each U+2029 standing for a line break.
+    void encodingAgreesWithQt_data() {
+        QTest::addColumn<Encoding>("encoding");
+        QTest::addColumn<LineBreak>("kind");
+        QTest::newRow("utf-8 crlf") << Encoding::Utf8 << LineBreak::CrLf;
+        QTest::newRow("utf-8 lf") << Encoding::Utf8 << LineBreak::Lf;
+        QTest::newRow("utf-16 le cr") << Encoding::Utf16LE << LineBreak::Cr;
+        QTest::newRow("utf-16 be crlf") << Encoding::Utf16BE << LineBreak::CrLf;
+    }
+
+    void encodingAgreesWithQt() {
+        QFETCH(Encoding, encoding);
+        QFETCH(LineBreak, kind);
+        QRandomGenerator rng(2029);
+        static const char16_t* const pieces[] = {u"a",          u"abcdefgh", u"\u0416", u"\u00A0",
+                                                 u"\u07FF",     u"\u0800",   u"\u4E2D", u"\u2029",
+                                                 u"\U0001F600", u"\n",       u"\r",     u"\uFFFF"};
+        const QString lineBreak = QString::fromStdU16String(std::u16string(lineBreakUnits(kind)));
+        const auto qtEncoding = encoding == Encoding::Utf8      ? QStringConverter::Utf8
+                                : encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                : QStringConverter::Utf16BE;
+        for (int round = 0; round < 2000; ++round) {
+            QString text;
+            for (int k = rng.bounded(16); k > 0; --k)
+                text += QString::fromUtf16(pieces[rng.bounded(int(std::size(pieces)))]);
+            const std::u16string units = text.toStdU16String();
+            const std::string ours = encodeUnicode(units, {encoding, false}, 0x2029, kind);
+            QStringEncoder qt(qtEncoding, QStringConverter::Flag::Stateless);
+            const QByteArray theirs = qt.encode(QString(text).replace(QChar(0x2029), lineBreak));
+            QVERIFY2(QByteArray::fromStdString(ours) == theirs, qPrintable(text));
+        }
     }
 
     void loneSurrogatesAreWrittenAsReplacement() {
