@@ -23,7 +23,7 @@ std::uint8_t classOf(char32_t c, std::uint8_t latin, std::uint8_t cyrillic, std:
 
 } // namespace
 
-SentenceFilter::SentenceFilter(Bytes bytes) {
+SentenceFilter::SentenceFilter(Bytes bytes) : utf8_(bytes == Bytes::Utf8) {
     const auto cls = [](char32_t c) {
         return classOf(c, Latin, Cyrillic, GenuineSure, Bail, Stop);
     };

@@ -27,25 +27,22 @@ public:
         std::uint32_t characters = 0;
     };
 
-    // The sentence from begin to the next sentence end or line break (not included).
+    // The sentence from begin to the next sentence end or line break (not included). begin is
+    // where a sentence starts: the text's start or just past an end or a break.
     Result look(const unsigned char* p, std::size_t begin, std::size_t end) const {
-        std::uint8_t acc = 0, state = 0, f = 0;
-        std::uint32_t characters = 0;
-        std::size_t i = begin;
-        for (; i < end; ++i) {
-            const unsigned char b = p[i];
-            f = table_[state][b];
-            if (f & (Stop | Bail))
-                break;
-            acc |= f;
-            if ((acc & (Latin | Cyrillic)) == (Latin | Cyrillic))
-                return {};
-            state = next_[b];
-            characters += (f & Continuation) ? 0 : 1;
-        }
-        if ((i < end && (f & Bail)) || state != 0)
-            return {};
-        Result r{true, 0, i, characters};
+        return utf8_ ? lookUtf8(p, begin, end) : lookCp1251(p, begin, end);
+    }
+
+private:
+    static constexpr std::uint8_t Latin = 1, Cyrillic = 2, GenuineSure = 4, Bail = 8, Stop = 16,
+                                  Continuation = 32;
+    // Rows: after no lead byte, after 0xC2, 0xD0, 0xD1 (UTF-8 only).
+    std::array<std::array<std::uint8_t, 256>, 4> table_{};
+    std::array<std::uint8_t, 256> next_{};
+    bool utf8_;
+
+    static Result finish(std::uint8_t acc, std::size_t at, std::uint32_t characters) {
+        Result r{true, 0, at, characters};
         if (acc & Latin)
             r.alphabet = 1;
         else if (acc & Cyrillic)
@@ -55,12 +52,83 @@ public:
         return r;
     }
 
-private:
-    static constexpr std::uint8_t Latin = 1, Cyrillic = 2, GenuineSure = 4, Bail = 8, Stop = 16,
-                                  Continuation = 32;
-    // Rows: after no lead byte, after 0xC2, 0xD0, 0xD1 (UTF-8 only).
-    std::array<std::array<std::uint8_t, 256>, 4> table_{};
-    std::array<std::uint8_t, 256> next_{};
+    // Eight bytes at a time while none of them stops the look; the stopping block byte by byte.
+    Result lookCp1251(const unsigned char* p, std::size_t begin, std::size_t end) const {
+        const std::uint8_t* t = table_[0].data();
+        std::uint8_t acc = 0;
+        std::size_t i = begin;
+        while (end - i >= 8) {
+            const std::uint8_t any = t[p[i]] | t[p[i + 1]] | t[p[i + 2]] | t[p[i + 3]] |
+                                     t[p[i + 4]] | t[p[i + 5]] | t[p[i + 6]] | t[p[i + 7]];
+            if (any & (Stop | Bail))
+                break;
+            acc |= any;
+            if ((acc & (Latin | Cyrillic)) == (Latin | Cyrillic))
+                return {};
+            i += 8;
+        }
+        for (; i < end; ++i) {
+            const std::uint8_t f = t[p[i]];
+            if (f & Bail)
+                return {};
+            if (f & Stop)
+                break;
+            acc |= f;
+        }
+        if ((acc & (Latin | Cyrillic)) == (Latin | Cyrillic))
+            return {};
+        return finish(acc, i, std::uint32_t(i - begin));
+    }
+
+    // A byte's class depends on the byte before it (a lead byte picks the row), never on a
+    // state carried further, so that the look-ups of a block do not wait on each other.
+    std::uint8_t classAt(const unsigned char* p, std::size_t i, std::size_t begin) const {
+        return table_[i == begin ? 0 : next_[p[i - 1]]][p[i]];
+    }
+
+    Result lookUtf8(const unsigned char* p, std::size_t begin, std::size_t end) const {
+        std::uint8_t acc = 0;
+        std::uint32_t continuations = 0;
+        std::size_t i = begin;
+        if (i < end) {
+            const std::uint8_t f = classAt(p, i, begin);
+            if (!(f & (Stop | Bail))) {
+                acc |= f;
+                ++i;
+            }
+        }
+        if (i > begin) {
+            while (end - i >= 8) {
+                std::uint8_t f[8];
+                for (int k = 0; k < 8; ++k)
+                    f[k] = table_[next_[p[i + k - 1]]][p[i + k]];
+                const std::uint8_t any = f[0] | f[1] | f[2] | f[3] | f[4] | f[5] | f[6] | f[7];
+                if (any & (Stop | Bail))
+                    break;
+                acc |= any;
+                if ((acc & (Latin | Cyrillic)) == (Latin | Cyrillic))
+                    return {};
+                for (int k = 0; k < 8; ++k)
+                    continuations += f[k] >> 5; // Continuation is the top bit in use
+                i += 8;
+            }
+            for (; i < end; ++i) {
+                const std::uint8_t f = classAt(p, i, begin);
+                if (f & Bail)
+                    return {};
+                if (f & Stop)
+                    break;
+                acc |= f;
+                continuations += f >> 5;
+            }
+        }
+        // A lead byte with no continuation before the stop, or at the text's end.
+        if (i > begin && next_[p[i - 1]] != 0)
+            return {};
+        if ((acc & (Latin | Cyrillic)) == (Latin | Cyrillic))
+            return {};
+        return finish(acc, i, std::uint32_t(i - begin - continuations));
+    }
 };
 
 } // namespace glimt::words
