@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "DesktopKeys.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -29,6 +31,7 @@ void Form::adoptDesign(const QRect& before) {
     // buttons take Enter only when told to. A button without the focus never sees the key.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
+    teachDesktopKeys(*this);
     adopted_ = true;
     applyGeometry();
 }

@@ -155,6 +155,53 @@ private slots:
         QCOMPARE(got, colours);
     }
 
+    // Shift+F10 opens the editor's context menu, as the Menu key does (which the window system
+    // turns into the same request, and the end-to-end test of the menus shows).
+    void contextMenuFromTheKeyboard() {
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(fx->form1.get()));
+        edit()->setFocus();
+        QTRY_VERIFY(edit()->hasFocus());
+        auto* menu = part<QMenu>("PopupMenu1");
+        QTest::keyClick(fx->form1->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(menu->isVisible());
+        // It opens where the text cursor is, inside the editor.
+        QVERIFY(edit()->rect().contains(edit()->mapFromGlobal(menu->pos())));
+        menu->close();
+    }
+
+    // Up and Down move between "Eng" and "Rus", side by side, as Left and Right do.
+    void arrowsBetweenTheModes_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Down from Eng") << int(Qt::Key_Down) << "RadioButton1"
+                                       << "RadioButton2";
+        QTest::newRow("Right from Eng") << int(Qt::Key_Right) << "RadioButton1"
+                                        << "RadioButton2";
+        QTest::newRow("Up from Rus") << int(Qt::Key_Up) << "RadioButton2"
+                                     << "RadioButton1";
+        QTest::newRow("Left from Rus") << int(Qt::Key_Left) << "RadioButton2"
+                                       << "RadioButton1";
+    }
+
+    void arrowsBetweenTheModes() {
+        QFETCH(int, key);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(fx->form1.get()));
+        auto* start = part<QRadioButton>(qPrintable(from));
+        start->setChecked(true);
+        start->setFocus();
+        QTRY_VERIFY(start->hasFocus());
+        QTest::keyClick(fx->form1->windowHandle(), Qt::Key(key));
+        auto* end = part<QRadioButton>(qPrintable(to));
+        QVERIFY(end->isChecked());
+        QVERIFY(end->hasFocus());
+        QVERIFY(!start->isChecked());
+    }
+
     void copyOnlyFromTheEditorCutAndPasteAlways() {
         fx->form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real glimt on a real X server: each menu opened on the keyboard and read back from the
-# screen, where every entry is one line of text and a separator is a line with no caption.
+# screen, where every entry is one line of text and a separator is a line with no caption; the
+# keys of both desktops for the context menu and for redoing.
 source "$(dirname "$0")/lib.sh"
 glimt=$1
 
@@ -39,4 +40,32 @@ xdotool key Right Right
 expect_entries "?" 1
 xdotool key Escape Escape
 
-echo "PASS: every menu shows its entries as lines of text and its separators without a caption"
+blank() {
+    seen=$(e2e_pixels "${region[@]}")
+    [[ $seen == *dark=none* ]]
+}
+e2e_until "the menus did not close" blank
+
+# The editor's context menu, opened from the keyboard: by the Menu key, and by Shift+F10 as on
+# both desktops. Opened so, no entry is highlighted.
+for key in Menu shift+F10; do
+    xdotool key "$key"
+    expect_entries "context menu by $key" 5
+    xdotool key Escape
+    e2e_until "the context menu did not close" blank
+done
+
+# Ctrl+Y redoes what Ctrl+Z undid, as Ctrl+Shift+Z does.
+written() { ! blank; }
+for redo in ctrl+y ctrl+shift+z; do
+    xdotool type --delay 30 "Cat"
+    e2e_until "the typed text did not arrive" written
+    xdotool key ctrl+z
+    e2e_until "Ctrl+Z did not undo the typing" blank
+    xdotool key "$redo"
+    e2e_until "$redo did not redo the typing" written
+    xdotool key ctrl+z
+    e2e_until "Ctrl+Z did not undo the typing" blank
+done
+
+echo "PASS: every menu shows its entries as lines of text and its separators without a caption; Shift+F10 opens the context menu and Ctrl+Y redoes"
