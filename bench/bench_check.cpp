@@ -61,8 +61,8 @@ const std::filesystem::path& workFolder() {
         std::ofstream(d / "corpus.txt", std::ios::binary) << corpus().utf8;
         std::filesystem::create_directory(d / "many");
         // Many files of a few hundred KiB each, as a folder of documents is.
-        for (int i = 0; i < 120; ++i) {
-            const auto part = glimt::corpus::makeCorpus(256 << 10, 100 + i, glimt::corpus::Sparse);
+        for (int i = 0; i < 240; ++i) {
+            const auto part = glimt::corpus::makeCorpus(512 << 10, 100 + i, glimt::corpus::Sparse);
             char file[32];
             std::snprintf(file, sizeof file, "doc%03d.txt", i);
             std::ofstream(d / "many" / file, std::ios::binary) << part.utf8;
@@ -245,30 +245,40 @@ int main(int argc, char** argv) {
 
     const auto mb = [&](const std::string& n) { return collector.speed[n] / 1e6; };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // A target is a floor on the speed (MB/s) and one on the ratio; 0 where there is none.
     struct Line {
         std::string what;
         std::string name, baseline;
         const char* baselineWhat;
-        double target;
+        double minSpeed, minRatio;
     };
     const std::vector<Line> lines = {
         {"engine, UTF-8, one core", "engine_utf8", "icu_spoof_per_word", "ICU spoof check per word",
-         10},
+         300, 10},
         {"engine, code page 1251, one core", "engine_cp1251", "icu_spoof_per_word",
-         "ICU spoof check per word", 0},
-        {"glimt-check on the 10 MiB file", "program_file", "grep_file", "grep -P", 3},
-        {"glimt-check -r, 1 job", "program_folder/1", "program_folder/1", "1 job", 0},
-        {"glimt-check -r, 4 jobs", "program_folder/4", "program_folder/1", "1 job", 0},
+         "ICU spoof check per word", 1000, 0},
+        {"glimt-check on the 10 MiB file", "program_file", "grep_file", "grep -P", 0, 3},
+        {"glimt-check -r, 1 job", "program_folder/1", "program_folder/1", "1 job", 0, 0},
+        {"glimt-check -r, 4 jobs", "program_folder/4", "program_folder/1", "1 job", 0, 0},
         {"glimt-check -r, " + std::to_string(cores) + " jobs", "program_folder/0",
-         "program_folder/1", "1 job", 0},
+         "program_folder/1", "1 job", 0, 0},
     };
-    std::cout << "| Operation | MB/s | Baseline | Baseline MB/s | Ratio | Target |\n"
-                 "|---|---|---|---|---|---|\n";
+    std::cout << "| Operation | MB/s | Baseline | Baseline MB/s | Ratio | Target | Met |\n"
+                 "|---|---|---|---|---|---|---|\n";
     for (const Line& l : lines) {
+        const double speed = mb(l.name), ratio = speed / mb(l.baseline);
+        std::string target;
+        if (l.minSpeed)
+            target = "≥ " + std::to_string(int(l.minSpeed)) + " MB/s";
+        if (l.minRatio)
+            target += (target.empty() ? "≥ " : ", ≥ ") + std::to_string(int(l.minRatio)) + "×";
+        const bool met = speed >= l.minSpeed && ratio >= l.minRatio;
         char row[400];
-        std::snprintf(row, sizeof row, "| %s | %.0f | %s | %.1f | %.2f× | %s |\n", l.what.c_str(),
-                      mb(l.name), l.baselineWhat, mb(l.baseline), mb(l.name) / mb(l.baseline),
-                      l.target ? ("≥ " + std::to_string(int(l.target)) + "×").c_str() : "");
+        std::snprintf(row, sizeof row, "| %s | %.0f | %s | %.1f | %.2f× | %s | %s |\n",
+                      l.what.c_str(), speed, l.baselineWhat, mb(l.baseline), ratio, target.c_str(),
+                      target.empty() ? ""
+                      : met          ? "yes"
+                                     : "**no**");
         std::cout << row;
     }
     return 0;

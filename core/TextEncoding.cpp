@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace glimt {
 
 namespace {
@@ -45,13 +49,58 @@ bool isValidUtf16(std::string_view bytes, bool bigEndian) {
     return true;
 }
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time while they hold only ASCII and two-byte sequences (all of Cyrillic):
+// every continuation byte must follow a lead byte of C2..DF and every such lead must be followed
+// by one. Stops, at a sequence boundary, before the first block that holds anything else (a
+// longer sequence, a bad byte), which the caller checks byte by byte.
+const unsigned char* passTwoByteBlocks(const unsigned char* p, const unsigned char* end,
+                                       bool& multi) {
+    const __m128i c0 = _mm_set1_epi8(char(0xC0)), e0 = _mm_set1_epi8(char(0xE0));
+    const __m128i fe = _mm_set1_epi8(char(0xFE)), x80 = _mm_set1_epi8(char(0x80));
+    while (end - p >= 17) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned high = unsigned(_mm_movemask_epi8(v));
+        if (!high) {
+            p += 16;
+            continue;
+        }
+        const unsigned cont =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, c0), x80)));
+        const unsigned lead = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, e0), c0)));
+        const unsigned overlong =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, fe), c0)));
+        if ((high & ~(cont | lead)) || overlong || cont != ((lead << 1) & 0xFFFF))
+            break;
+        if (lead & 0x8000) { // the last lead's continuation is the next block's first byte
+            if ((p[16] & 0xC0) != 0x80)
+                break;
+            p += 17;
+        } else {
+            p += 16;
+        }
+        multi = true;
+    }
+    return p;
+}
+#endif
+
 } // namespace
 
 bool isValidUtf8(std::string_view bytes, bool* multiByte) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     bool multi = false;
+#if defined(__SSE2__)
+    const unsigned char* bytewise = p;
+#endif
     while (p < end) {
+#if defined(__SSE2__)
+        if (p >= bytewise) {
+            p = passTwoByteBlocks(p, end, multi);
+            bytewise = p + 16; // the block that stopped the pass goes byte by byte
+        }
+#endif
         // Runs of ASCII, the bulk of most texts, are passed eight bytes at a time.
         while (end - p >= 8) {
             std::uint64_t word;

@@ -3,6 +3,7 @@
 // its twin, and the same characters as UTF-16 (which the engine reads without its sentence
 // filter) give the same findings.
 #include "core/LookAlikeScan.h"
+#include "core/TextEncoding.h"
 #include "core/TextSource.h"
 #include "core/Twins.h"
 #include "core/WordCheck.h"
@@ -38,6 +39,33 @@ std::vector<Decoded> decode(std::string_view bytes, TextFormat format) {
     });
 }
 
+// UTF-8 well-formedness the plain way, one code point at a time, for the fast check to agree with.
+bool wellFormed(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const int n = b < 0x80         ? 1
+                      : (b >> 5) == 6  ? 2
+                      : (b >> 4) == 14 ? 3
+                      : (b >> 3) == 30 ? 4
+                                       : 0;
+        if (n == 0 || i + n > bytes.size())
+            return false;
+        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < n; ++k) {
+            const auto x = static_cast<unsigned char>(bytes[i + k]);
+            if ((x >> 6) != 2)
+                return false;
+            c = c << 6 | (x & 0x3F);
+        }
+        const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : n == 4 ? 0x10000 : 0;
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += std::size_t(n);
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              {Encoding::Utf16BE, false}};
     const TextFormat format = Formats[data[0] % 4];
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    check(isValidUtf8(bytes) == wellFormed(bytes));
 
     const auto findings = checkWords(bytes, format);
     std::map<std::size_t, char32_t> twins; // offset in the text -> the fix's letter there

@@ -27,7 +27,9 @@ QString admissibleText(QStringView text, bool unicode) {
                 out += u'?';
             }
         } else if (unicode) {
-            out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+            // Qt's document would take U+FDD0 and U+FDD1 for frame marks and start a line.
+            const bool held = !c.isSurrogate() && c != QChar(0xFDD0) && c != QChar(0xFDD1);
+            out += held ? c : QChar(QChar::ReplacementCharacter);
         } else {
             out += glimt::cp1251::representable(c.unicode()) ? c : QChar(u'?');
         }

@@ -14,7 +14,8 @@ namespace platform {
 
 // Text as it may enter the document: line breaks of any kind become '\n'. In code page 1251,
 // characters the code page cannot hold become '?'; in Unicode every character stays, but a lone
-// half of a surrogate pair, which no file can hold, becomes U+FFFD.
+// half of a surrogate pair, which no file can hold, becomes U+FFFD, and so do U+FDD0 and U+FDD1,
+// which Qt's document cannot hold.
 QString admissibleText(QStringView text, bool unicode = false);
 
 // The key press to hand on in place of e, or null when e may pass as it is.

@@ -231,13 +231,13 @@ private slots:
         QTest::addColumn<QByteArray>("saved");
         QTest::newRow("utf-8 document")
             << utf8(QStringLiteral("ж\n"))
-            << utf8(QStringLiteral("ж\nα中😀ё🙂Ω\n🦊ß\u00A0\uFFFD"));
+            << utf8(QStringLiteral("ж\nα中😀ё🙂Ω\n🦊ß\u00A0\uFFFD\uFFFD"));
         QTest::newRow("utf-16 le document")
             << utf16(QStringLiteral("ж\r\n"), false)
-            << utf16(QStringLiteral("ж\r\nα中😀ё🙂Ω\r\n🦊ß\u00A0\uFFFD"), false);
+            << utf16(QStringLiteral("ж\r\nα中😀ё🙂Ω\r\n🦊ß\u00A0\uFFFD\uFFFD"), false);
         // The code page document keeps its "?" for them.
         QTest::newRow("code page document")
-            << QByteArray("x\n") << QByteArray("x\r\n???\xB8??\r\n??\xA0?");
+            << QByteArray("x\n") << QByteArray("x\r\n???\xB8??\r\n??\xA0??");
     }
 
     void enteredTextIsKept() {
@@ -260,8 +260,10 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("Ω\r\n🦊"));
         w->click("N20");
         drop(edit, QStringLiteral("ß\u00A0"));
-        // A lone half of a pair, as a broken input method might send, is no character to keep.
+        // A lone half of a pair, as a broken input method might send, is no character to keep,
+        // nor one Qt's document would take for a frame mark and so for a new line.
         press(&edit, QString(QChar(0xD83D)));
+        commitFromInputMethod(&edit, QString(QChar(0xFDD0)));
         w->save();
         QCOMPARE(w->messages(), QStringList());
         QCOMPARE(bytesOf(path).toHex(' '), saved.toHex(' '));
