@@ -1,8 +1,11 @@
 #include "DesktopShell.h"
 
+#include "NameOnlyIcons.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 #include <QUrl>
 
 namespace platform {
@@ -50,6 +53,20 @@ Answer DesktopShell::messageBox(QWidget* owner, const QString& text, const QStri
 
 namespace {
 
+// Glimt keeps no settings, but Qt's file dialog keeps its history, last folder and view in the
+// user's configuration folder (QtProject.conf) unless told otherwise, and nothing tells it
+// otherwise but where Qt's settings live. They are sent to a path below a file, where no folder
+// can be made, for root too: nothing is written, and nothing read back.
+void keepNoSettings() {
+    static const bool sent = [] {
+        const QString nowhere = QStringLiteral("/dev/null/glimt-keeps-no-settings");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+        return true;
+    }();
+    (void)sent;
+}
+
 // The 1-based place of the type the dialog shows. With the masks hidden from the type box, Qt
 // names the chosen type by its description alone, so either form is looked for.
 int typeIndexOf(const QStringList& filters, const QList<FileType>& types, const QString& chosen) {
@@ -62,7 +79,11 @@ int typeIndexOf(const QStringList& filters, const QList<FileType>& types, const 
 } // namespace
 
 FileDialogResult DesktopShell::fileDialog(QWidget* owner, const FileDialogRequest& request) {
+    keepNoSettings();
+    // Declared first, so that it outlives the dialog that uses it.
+    NameOnlyIcons icons;
     QFileDialog dialog(owner);
+    dialog.setIconProvider(&icons);
     // Qt's own dialog behaves alike on every desktop; the desktop's own would not call back when
     // its selection or its type changes.
     QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
