@@ -143,14 +143,28 @@ void RichEdit::setModified(bool modified) {
 int RichEdit::toQt(int pos, int* placed) const {
     int qtPos = index_.toQt(pos, placed);
     // The mirror holds '?' for both halves of a pair: only there is the document itself asked.
-    if (unicode_ && qtPos > 0 && mirror_.at(qtPos) == '?' &&
-        doc_->characterAt(qtPos).isLowSurrogate() &&
-        doc_->characterAt(qtPos - 1).isHighSurrogate()) {
+    if (unicode_ && qtPos > 0 && mirror_.at(qtPos) == '?' && secondHalfAt(qtPos)) {
         --qtPos;
         if (placed)
             --*placed;
     }
     return qtPos;
+}
+
+bool RichEdit::secondHalfAt(int qtPos) const {
+    // The walk asks along one line after another: the line's text is read once, not a character
+    // at a time through the document, unless it is too long to be worth a copy.
+    constexpr int kCopiedLine = 1 << 16;
+    const PositionIndex::Line* line = index_.current();
+    const int offset = line ? qtPos - line->qtPos : -1;
+    if (offset <= 0 || offset >= line->length || line->length > kCopiedLine)
+        return doc_->characterAt(qtPos).isLowSurrogate() &&
+               doc_->characterAt(qtPos - 1).isHighSurrogate();
+    if (!(lineTextBlock_ == line->block)) {
+        lineTextBlock_ = line->block;
+        lineText_ = line->block.text();
+    }
+    return lineText_[offset].isLowSurrogate() && lineText_[offset - 1].isHighSurrogate();
 }
 
 void RichEdit::readWidgetSelection() const {
@@ -328,6 +342,7 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 
 void RichEdit::onContentsChange(int position, int removed, int added) {
     index_.invalidate();
+    lineTextBlock_ = QTextBlock();
     selection_.widgetMoved();
     overlay_.follow(*doc_, position, removed, added);
     if (!loading_)

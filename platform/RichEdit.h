@@ -107,6 +107,7 @@ protected:
 private:
     // The index's placing, and never between the halves of a surrogate pair.
     int toQt(int pos, int* placed = nullptr) const;
+    bool secondHalfAt(int qtPos) const;
     void takeWidgetSelection() const {
         if (selection_.widgetNewer())
             readWidgetSelection();
@@ -134,6 +135,9 @@ private:
     bool popupOpen_ = false;
     bool loading_ = false;
     bool unicode_ = false;
+    // The text of the line the walk last asked about, for telling the halves of pairs apart.
+    mutable QTextBlock lineTextBlock_;
+    mutable QString lineText_;
 
     QString popupMenu_;
 };

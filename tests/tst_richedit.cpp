@@ -203,39 +203,56 @@ private slots:
 
     // In a Unicode document the walk sees the code page's letters as ever and '?' for the rest; a
     // character beyond the Basic Multilingual Plane is two positions that nothing comes between.
+    void walkOverAUnicodeDocument_data() {
+        QTest::addColumn<int>("lead");
+        QTest::newRow("short lines") << 0;
+        // Lines too long for the control to copy when it tells the halves of a pair apart.
+        QTest::newRow("long lines") << 70000;
+    }
+
     void walkOverAUnicodeDocument() {
+        QFETCH(int, lead);
         RichEdit edit;
-        // C a t _ 😀 😀 a CR LF С а т _ 中 α 😀 😀
-        edit.setUnicodeText(QStringLiteral("Cat 😀a\r\nСат 中α😀"));
-        QCOMPARE(edit.textLength(), 17);
-        QCOMPARE(edit.text(), std::string("Cat ??a\r\n\xD1\xE0\xF2 ????"));
-        edit.setSelStart(5);
-        QCOMPARE(edit.selStart(), 4);
-        edit.setSelStart(6);
+        // lead blanks, then C a t _ 😀 😀 a CR LF, lead blanks, С а т _ 中 α 😀 😀
+        const QString blanks(lead, u' ');
+        edit.setUnicodeText(blanks + QStringLiteral("Cat 😀a\r\n") + blanks +
+                            QStringLiteral("Сат 中α😀"));
+        const int p = lead;         // where the first line's text starts
+        const int q = 2 * lead + 9; // and the second's
+        QCOMPARE(edit.textLength(), 2 * lead + 17);
+        QCOMPARE(edit.text(),
+                 blanks.toStdString() + "Cat ??a\r\n" + blanks.toStdString() + "\xD1\xE0\xF2 ????");
+        edit.setSelStart(p + 5);
+        QCOMPARE(edit.selStart(), p + 4);
+        edit.setSelStart(p + 6);
         edit.setSelLength(-1);
-        QCOMPARE(edit.selStart(), 4);
+        QCOMPARE(edit.selStart(), p + 4);
         QCOMPARE(edit.selLength(), 2);
-        edit.setSelStart(4);
+        edit.setSelStart(p + 4);
         edit.setSelLength(1);
         QCOMPARE(edit.selLength(), 0);
-        edit.setSelStart(16);
-        QCOMPARE(edit.selStart(), 15);
+        edit.setSelStart(q + 7);
+        QCOMPARE(edit.selStart(), q + 6);
 
+        const QString dots(lead, u'.');
         glimt::highlightPass(edit, true, false);
-        QCOMPARE(colourMap(edit), QStringLiteral("rr....r.........."));
+        QCOMPARE(colourMap(edit),
+                 dots + QStringLiteral("rr....r..") + dots + QStringLiteral("........"));
         glimt::highlightPass(edit, false, true);
-        QCOMPARE(colourMap(edit), QStringLiteral("rr....r..bb......"));
+        QCOMPARE(colourMap(edit),
+                 dots + QStringLiteral("rr....r..") + dots + QStringLiteral("bb......"));
         // A colour asked for half of the character takes none of it; the whole takes it all.
-        edit.setSelStart(5);
+        edit.setSelStart(p + 5);
         edit.setSelLength(1);
         edit.setSelColor(glimt::Red);
-        edit.setSelStart(15);
+        edit.setSelStart(q + 6);
         edit.setSelLength(2);
         edit.setSelColor(glimt::Blue);
-        QCOMPARE(colourMap(edit), QStringLiteral("rr....r..bb....bb"));
+        QCOMPARE(colourMap(edit),
+                 dots + QStringLiteral("rr....r..") + dots + QStringLiteral("bb....bb"));
         QCOMPARE(edit.selText(), std::string("??"));
         QCOMPARE(QString::fromStdU16String(edit.unicodeText(glimt::LineBreak::Lf)),
-                 QStringLiteral("Cat 😀a\nСат 中α😀"));
+                 blanks + QStringLiteral("Cat 😀a\n") + blanks + QStringLiteral("Сат 中α😀"));
     }
 
     void shiftEnterStartsANewLine() {
