@@ -281,5 +281,24 @@ int main(int argc, char** argv) {
                                      : "**no**");
         std::cout << row;
     }
+
+    // Quality on the same kind of corpus, dense and sparse: what was planted, what was found.
+    std::cout << "\n| Corpus | Words | Planted letters | Of them one-letter words | Found | "
+                 "Recall | Letters flagged not planted | Clean words flagged |\n"
+                 "|---|---|---|---|---|---|---|---|\n";
+    const auto quality = [&](const char* what, const glimt::corpus::Corpus& c,
+                             const std::string& bytes, glimt::Encoding encoding) {
+        const auto q =
+            glimt::corpus::evaluate(c, glimt::words::checkWords(bytes, {encoding, false}));
+        char row[400];
+        std::snprintf(row, sizeof row, "| %s | %zu | %zu | %zu | %zu | %.2f %% | %zu | %zu |\n",
+                      what, c.words, q.planted, q.oneLetterPlanted, q.found,
+                      100.0 * double(q.found) / double(q.planted), q.falseLetters, q.falseWords);
+        std::cout << row;
+    };
+    quality("10 MiB sparse, UTF-8", corpus(), corpus().utf8, glimt::Encoding::Utf8);
+    quality("10 MiB sparse, code page 1251", corpus(), corpusCp1251(), glimt::Encoding::Cp1251);
+    const auto dense = glimt::corpus::makeCorpus(CorpusBytes, 8);
+    quality("10 MiB dense, UTF-8", dense, dense.utf8, glimt::Encoding::Utf8);
     return 0;
 }

@@ -41,10 +41,29 @@ bool readFile(const std::string& path, std::string& bytes, struct stat& st, std:
     bool ok = ::fstat(fd, &st) == 0;
     if (!ok)
         error = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode))
-        ok = false, error = "not a regular file";
-    else if (st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    else if (!S_ISREG(st.st_mode)) {
+        ok = false;
+        error = "not a regular file";
+    }
+    if (ok && st.st_size > 0) {
+        // Straight into the string, at the size the file has; a file that grows meanwhile is
+        // read on to its end below.
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                if (!ok)
+                    error = std::strerror(errno);
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
     if (ok && !readAll(fd, bytes)) {
         ok = false;
         error = std::strerror(errno);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace glimt::words {
 
@@ -99,17 +101,19 @@ private:
         }
         if (i > begin) {
             while (end - i >= 8) {
-                std::uint8_t f[8];
+                std::uint8_t any = 0;
                 for (int k = 0; k < 8; ++k)
-                    f[k] = table_[next_[p[i + k - 1]]][p[i + k]];
-                const std::uint8_t any = f[0] | f[1] | f[2] | f[3] | f[4] | f[5] | f[6] | f[7];
+                    any |= table_[next_[p[i + k - 1]]][p[i + k]];
                 if (any & (Stop | Bail))
                     break;
                 acc |= any;
                 if ((acc & (Latin | Cyrillic)) == (Latin | Cyrillic))
                     return {};
-                for (int k = 0; k < 8; ++k)
-                    continuations += f[k] >> 5; // Continuation is the top bit in use
+                // The block's continuation bytes, 10xxxxxx, counted at once.
+                std::uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                continuations +=
+                    std::uint32_t(std::popcount(word & ~(word << 1) & 0x8080808080808080ULL));
                 i += 8;
             }
             for (; i < end; ++i) {

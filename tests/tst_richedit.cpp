@@ -292,6 +292,19 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\u00A0\nb"));
     }
 
+    void copiedOutsideCharactersSurviveInUnicode() {
+        RichEdit edit;
+        edit.setUnicodeText(QStringLiteral("a😀\r\n中\u00A0"));
+        edit.selectAllText();
+        edit.cutToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a😀\n中\u00A0"));
+        QCOMPARE(edit.textLength(), 0);
+        edit.pasteFromClipboard();
+        edit.pasteFromClipboard();
+        QCOMPARE(QString::fromStdU16String(edit.unicodeText(glimt::LineBreak::CrLf)),
+                 QStringLiteral("a😀\r\n中\u00A0a😀\r\n中\u00A0"));
+    }
+
     void selectionIsNotDrawnWithoutTheFocus() {
         QWidget window;
         auto* edit = new RichEdit(&window);
@@ -329,12 +342,23 @@ private slots:
 
     // The control answers text() and selText() from a code page copy it keeps beside the
     // document: every kind of edit must leave the two saying the same.
+    void keptTextFollowsEveryEdit_data() {
+        QTest::addColumn<bool>("unicode");
+        QTest::newRow("code page document") << false;
+        // Characters outside the code page stay in the document and are '?' in the copy.
+        QTest::newRow("unicode document") << true;
+    }
+
     void keptTextFollowsEveryEdit() {
+        QFETCH(bool, unicode);
         RichEdit edit;
         edit.show();
         edit.setFocus();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        edit.setText("first line\r\n\xD1\xE0\xF2 \x98\xA0\r\n\r\nlast");
+        if (unicode)
+            edit.setUnicodeText(QStringLiteral("first 😀 line\r\nСат 中 \u0098\u00A0\r\n\r\nlast"));
+        else
+            edit.setText("first line\r\n\xD1\xE0\xF2 \x98\xA0\r\n\r\nlast");
         const auto fromDocument = [&] {
             QString raw;
             for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next())
@@ -347,8 +371,9 @@ private slots:
             seed = seed * 1664525u + 1013904223u;
             return int((seed >> 8) % std::uint32_t(below));
         };
-        const QString pieces[] = {QStringLiteral("x"), QStringLiteral("Сат\nCat"),
-                                  QStringLiteral("\n"), QStringLiteral("\u00A0\u0098")};
+        const QString pieces[] = {
+            QStringLiteral("x"), QStringLiteral("Сат\nCat"), QStringLiteral("\n"),
+            unicode ? QStringLiteral("α😀\n中") : QStringLiteral("\u00A0\u0098")};
         for (int step = 0; step < 600; ++step) {
             QTextCursor c = edit.textCursor();
             const int size = edit.document()->characterCount() - 1;
