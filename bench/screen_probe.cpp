@@ -1,6 +1,7 @@
 // Times a program from its launch until its window shows text, from outside, the same way for
 // any program: the screen's pixels are read every 5 ms and the dark ones (text) counted.
 //     screen_probe settle -- COMMAND...      prints the count once it has held still for a second
+//                                            (but for a blinking caret)
 //     screen_probe shown COUNT -- COMMAND... prints the seconds until at least COUNT dark pixels
 // "settle" on an empty file gives what the program's own window draws without any text (menus,
 // labels, tool bars); "shown" then waits for that much and a screenful of text more. The program
@@ -8,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -67,18 +69,23 @@ int main(int argc, char* argv[]) {
         execvp(argv[dash + 1], argv + dash + 1);
         _exit(127);
     }
-    long last = -1;
+    // A blinking caret changes a few pixels twice a second: "still" allows for that much.
+    constexpr long kCaret = 200;
+    long low = -1;
+    long high = -1;
     auto stillSince = Clock::now();
     int status = 1;
     while (Clock::now() - start < std::chrono::seconds(120)) {
         const long dark = darkPixels(display, root, width, height) - before;
         const auto now = Clock::now();
         if (settle) {
-            if (dark != last) {
-                last = dark;
+            low = low < 0 ? dark : std::min(low, dark);
+            high = std::max(high, dark);
+            if (high - low > kCaret) {
+                low = high = dark;
                 stillSince = now;
             } else if (dark > 0 && now - stillSince > std::chrono::seconds(1)) {
-                std::printf("%ld\n", dark);
+                std::printf("%ld\n", high);
                 status = 0;
                 break;
             }
