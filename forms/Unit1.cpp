@@ -8,6 +8,7 @@
 #include "platform/DocumentFile.h"
 #include "platform/DocumentText.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LightPage.h"
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
 #include "platform/TextAdapters.h"
@@ -38,6 +39,8 @@ glimt::DocumentFormat DocumentFileFormat;
 TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>()) {
     setMinimumTrackSize(500, 350);
     loadDesign(this, *ui);
+    // The look-alikes' red and blue need a light page, whatever the desktop's palette.
+    platform::keepLightPage(*ui->RichEdit1);
     // Files dropped from the desktop open as "Открыть" opens them. Queued, so that the drop is
     // over and its source free again before any question or error box comes up.
     connect(
