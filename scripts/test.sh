@@ -5,13 +5,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# GLIMT_JOBS caps the parallel builds and tests (all processors by default).
+jobs=${GLIMT_JOBS:-$(nproc)}
+
 bash scripts/deps.sh
 bash scripts/format-check.sh
 bash scripts/build.sh release
-(cd build && ctest --output-on-failure -j "$(nproc)")
+ctest --preset default -j "$jobs"
 
 bash scripts/build.sh asan
-(cd build-asan && ctest --output-on-failure -j "$(nproc)")
+ctest --preset asan -j "$jobs"
 
 bash scripts/build.sh fuzz
 bash scripts/fuzz-smoke.sh

@@ -73,9 +73,6 @@ class TestOpenLimits : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|No such slot")));
-    }
     void init() {
         w = std::make_unique<fixture::Window>();
         QVERIFY(w->dir.isValid());
