@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "platform/NativePath.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-CommandLine parseCommandLine(const QCoreApplication& app) {
+namespace {
+
+// The argument as the system gave it: Qt's own conversion of a name that is not UTF-8 would
+// name no file at all.
+QString fileArgument(const QString& parsed, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == parsed)
+            return platform::pathFromNative(QByteArray(argv[i]));
+    return parsed;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QCoreApplication& app, int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Редактор простого текста, подсвечивающий похожие латинские и кириллические буквы."));
@@ -27,6 +42,7 @@ CommandLine parseCommandLine(const QCoreApplication& app) {
     CommandLine line;
     // A dialog gives an absolute path too, and the error box names the file by it.
     if (!files.isEmpty())
-        line.document = QDir::cleanPath(QDir::current().absoluteFilePath(files.constFirst()));
+        line.document = QDir::cleanPath(
+            QDir::current().absoluteFilePath(fileArgument(files.constFirst(), argc, argv)));
     return line;
 }

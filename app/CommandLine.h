@@ -12,4 +12,5 @@ struct CommandLine {
     QString document;
 };
 
-CommandLine parseCommandLine(const QCoreApplication& app);
+// argc and argv as the application object left them.
+CommandLine parseCommandLine(const QCoreApplication& app, int argc, char** argv);

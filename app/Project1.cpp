@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     platform::installQtTranslations();
     platform::reportFileSizeLimitAsError();
     // After the translations, so that Qt's own lines of --help speak Russian too.
-    const CommandLine commandLine = parseCommandLine(app);
+    const CommandLine commandLine = parseCommandLine(app, argc, argv);
     TForm1 form1;
     Form1 = &form1;
     TForm2 form2;

@@ -148,7 +148,7 @@ FileResult checkFile(const Input& input, const Options& options) {
     }
     if (input.standardInput) {
         r.out = fixed;
-        r.err = report;
+        r.err = options.format == Format::Sarif ? sarifLog(report) : report;
         return r;
     }
     r.out = report;

@@ -166,6 +166,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.extensions = defaultExtensions();
     if (o.inputs.empty())
         o.inputs.push_back("-");
+    if (o.fix && o.inputs.size() > 1 &&
+        std::find(o.inputs.begin(), o.inputs.end(), "-") != o.inputs.end())
+        return fail("--fix on standard input (\"-\") takes no other input");
     return o;
 }
 

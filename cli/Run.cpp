@@ -82,14 +82,17 @@ int run(const std::vector<std::string>& args) {
     const unsigned jobs = static_cast<unsigned>(
         std::min<std::size_t>(options->jobs ? options->jobs : cores, inputs.size()));
 
+    // --fix on standard input is a filter: the fixed text is the output, the findings go to the
+    // error stream (Options makes sure standard input is then the only input).
+    const bool filter = options->fix && inputs.size() == 1 && inputs[0].standardInput;
+    const bool sarifLogOut = options->format == Format::Sarif && !options->diff && !filter;
     bool findings = false, unfixed = false, failed = false;
     std::string sarif;
     checkAll(inputs, *options, jobs, [&](const FileResult& r) {
         findings = findings || r.findings;
         unfixed = unfixed || r.unfixed;
         failed = failed || r.failed;
-        if (options->format == Format::Sarif && !options->diff &&
-            !(options->fix && inputs.size() == 1 && inputs[0].standardInput)) {
+        if (sarifLogOut) {
             if (!r.out.empty())
                 sarif += (sarif.empty() ? "" : ",") + r.out;
         } else {
@@ -99,7 +102,7 @@ int run(const std::vector<std::string>& args) {
         std::fflush(stdout);
         std::fflush(stderr);
     });
-    if (options->format == Format::Sarif && !options->diff)
+    if (sarifLogOut)
         write(stdout, sarifLog(sarif));
     if (failed)
         return 2;

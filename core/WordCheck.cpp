@@ -5,7 +5,6 @@
 #include "Twins.h"
 
 #include <algorithm>
-#include <regex>
 
 namespace glimt::words {
 
@@ -35,12 +34,35 @@ std::uint8_t bit(Script s) {
     return s == Script::Latin ? 1 : 2;
 }
 
+// One decimal place of a Roman numeral: one, five and ten of that place (I V X, X L C, C D M),
+// read from the front of w as 1-3 ones, 4, 5-8 or 9.
+bool takeRomanDigit(std::u32string_view& w, char32_t one, char32_t five, char32_t ten) {
+    if (w.starts_with(std::u32string{one, ten}) || w.starts_with(std::u32string{one, five})) {
+        w.remove_prefix(2);
+        return true;
+    }
+    bool any = false;
+    if (!w.empty() && w.front() == five) {
+        w.remove_prefix(1);
+        any = true;
+    }
+    for (int n = 0; n < 3 && !w.empty() && w.front() == one; ++n) {
+        w.remove_prefix(1);
+        any = true;
+    }
+    return any;
+}
+
+// "M{0,4}(CM|CD|D?C{0,3})(XC|XL|L?X{0,3})(IX|IV|V?I{0,3})", not empty.
 bool isRomanNumeral(std::u32string_view w) {
     if (w.size() == 1)
         return w == U"I" || w == U"V" || w == U"X";
-    static const std::regex roman("M{0,4}(CM|CD|D?C{0,3})(XC|XL|L?X{0,3})(IX|IV|V?I{0,3})");
-    const std::string ascii(w.begin(), w.end()); // capitals of I V X L C D M only
-    return !ascii.empty() && std::regex_match(ascii, roman);
+    for (int n = 0; n < 4 && !w.empty() && w.front() == U'M'; ++n)
+        w.remove_prefix(1);
+    takeRomanDigit(w, U'C', U'D', U'M');
+    takeRomanDigit(w, U'X', U'L', U'C');
+    takeRomanDigit(w, U'I', U'V', U'X');
+    return w.empty();
 }
 
 struct Letter {

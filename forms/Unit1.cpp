@@ -2,12 +2,13 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
-#include "core/Highlighter.h"
 #include "platform/Application.h"
 #include "platform/Components.h"
 #include "platform/DocumentFile.h"
 #include "platform/DocumentText.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LightPage.h"
+#include "platform/LongWork.h"
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
 #include "platform/TextAdapters.h"
@@ -38,6 +39,8 @@ glimt::DocumentFormat DocumentFileFormat;
 TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>()) {
     setMinimumTrackSize(500, 350);
     loadDesign(this, *ui);
+    // The look-alikes' red and blue need a light page, whatever the desktop's palette.
+    platform::keepLightPage(*ui->RichEdit1);
     // Files dropped from the desktop open as "Открыть" opens them. Queued, so that the drop is
     // over and its source free again before any question or error box comes up.
     connect(
@@ -79,8 +82,10 @@ void TForm1::FormResize() {
 
 void TForm1::Button1Click() {
     platform::guarded([&] {
-        glimt::highlightPass(*ui->RichEdit1, ui->RadioButton1->isChecked(),
-                             ui->RadioButton2->isChecked());
+        platform::LongWork work(QStringLiteral("Выделение символов ..."),
+                                platform::LongWork::Stop::OnCancel);
+        ui->RichEdit1->highlightPass(ui->RadioButton1->isChecked(), ui->RadioButton2->isChecked(),
+                                     [&](double done) { return work.step(done); });
     });
 }
 
@@ -115,8 +120,15 @@ void TForm1::readDocument(const QString& path) {
     platform::RichEdit& edit = *ui->RichEdit1;
     // The name follows only a file that was read: a later save must not write this text
     // over a file that failed to open.
+    platform::LongWork work(QStringLiteral("Открытие файла ..."),
+                            platform::LongWork::Stop::OnCancel);
     const QByteArray bytes = platform::readDocumentFile(path);
-    DocumentFileFormat = platform::loadDocument(edit, platform::bytesView(bytes));
+    // Cancelled, the document stays as it was, its name and flag too.
+    const auto format = platform::loadDocument(edit, platform::bytesView(bytes),
+                                               [&](double done) { return work.step(done); });
+    if (!format)
+        return;
+    DocumentFileFormat = *format;
     edit.setModified(false);
     DocumentFileName = path;
 }

@@ -10,24 +10,14 @@
 
 namespace platform {
 
-void CodePageMirror::load(std::string_view bytes) {
-    bytes_.resize(bytes.size() + 1);
-    char* b = bytes_.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char byte = bytes[i];
-        if (byte == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            *b++ = '\n';
-        } else {
-            *b++ = byte;
-        }
-    }
-    *b++ = '\n';
-    bytes_.resize(std::size_t(b - bytes_.data()));
+void CodePageMirror::adopt(std::string bytes, std::vector<int> softBreaks,
+                           bool lineSeparatorBreaks) {
+    bytes_ = std::move(bytes);
+    soft_ = std::move(softBreaks);
+    lineSeparatorBreaks_ = lineSeparatorBreaks;
 }
 
-void CodePageMirror::load(QStringView text) {
+void CodePageMirror::load(QStringView text, std::vector<int> softBreaks) {
     bytes_.resize(std::size_t(text.size()) + 1);
     char* b = bytes_.data();
     for (const QChar c : text) {
@@ -35,10 +25,23 @@ void CodePageMirror::load(QStringView text) {
         *b++ = byte < 0 ? '?' : char(byte);
     }
     *b = '\n';
+    soft_ = std::move(softBreaks);
+    lineSeparatorBreaks_ = false;
+}
+
+bool CodePageMirror::isSoft(int qtPos) const {
+    return std::binary_search(soft_.begin(), soft_.end(), qtPos);
+}
+
+int CodePageMirror::softBefore(int qtPos) const {
+    if (soft_.empty())
+        return 0;
+    return int(std::lower_bound(soft_.begin(), soft_.end(), qtPos) - soft_.begin());
 }
 
 void CodePageMirror::rebuild(const QTextDocument& document) {
     bytes_.assign(std::size_t(document.characterCount()), '\n');
+    soft_.clear();
     readBack(document, 0, document.characterCount());
 }
 
@@ -50,6 +53,11 @@ void CodePageMirror::follow(const QTextDocument& document, int position, int rem
         rebuild(document);
         return;
     }
+    // Soft breaks in the removed text go with it; those after it move with the text.
+    const auto first = std::lower_bound(soft_.begin(), soft_.end(), position);
+    const auto last = std::lower_bound(first, soft_.end(), position + removed);
+    for (auto it = soft_.erase(first, last); it != soft_.end(); ++it)
+        *it += added - removed;
     if (removed > added)
         bytes_.erase(from + std::size_t(added), std::size_t(removed - added));
     else if (added > removed)
@@ -69,8 +77,10 @@ void CodePageMirror::readBack(const QTextDocument& document, int from, int to) {
         const qsizetype n = std::min<qsizetype>(text.size(), selectable - from);
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t u = text[i].unicode();
+            const bool lineEnd = u == QChar::ParagraphSeparator ||
+                                 (lineSeparatorBreaks_ && u == QChar::LineSeparator);
             const int byte = glimt::cp1251::fromUnicode(u);
-            *b++ = u == QChar::ParagraphSeparator ? '\n' : byte < 0 ? '?' : char(byte);
+            *b++ = lineEnd ? '\n' : byte < 0 ? '?' : char(byte);
         }
     }
     for (int pos = std::max(from, selectable); pos < to; ++pos)
@@ -80,17 +90,23 @@ void CodePageMirror::readBack(const QTextDocument& document, int from, int to) {
 std::string CodePageMirror::crlfText(std::size_t length) const {
     std::string out(length, '\0');
     char* o = out.data();
-    // Everything but the document's own last block end, each block end as CR LF.
+    // Everything but the document's own last block end, each line break as CR LF.
     const char* from = bytes_.data();
     const char* const end = bytes_.data() + bytes_.size() - 1;
+    auto soft = soft_.begin();
     while (from < end) {
         const auto* lf = static_cast<const char*>(std::memchr(from, '\n', std::size_t(end - from)));
         const char* const stop = lf ? lf : end;
         o = std::copy(from, stop, o);
         if (!lf)
             break;
-        *o++ = '\r';
-        *o++ = '\n';
+        const int at = int(lf - bytes_.data());
+        while (soft != soft_.end() && *soft < at)
+            ++soft;
+        if (soft == soft_.end() || *soft != at) {
+            *o++ = '\r';
+            *o++ = '\n';
+        }
         from = lf + 1;
     }
     return out;

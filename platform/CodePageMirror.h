@@ -1,27 +1,31 @@
 #pragma once
 
+#include <QStringView>
+
 #include <cstddef>
 #include <string>
-#include <string_view>
-
-#include <QStringView>
+#include <vector>
 
 class QTextDocument;
 
 namespace platform {
 
-// The document's text in code page 1251, one byte per Qt position, '\n' at the end of each block
-// (the document's own closing block end included): what the walk reads one character at a time
-// and what a save or the statistics read whole, without converting the document's UTF-16 each
-// time.
+// The document's text in code page 1251, one byte per Qt position, '\n' at each of Qt's line
+// ends (the document's own closing block end included): what the walk reads one character at a
+// time and what a save or the statistics read whole, without converting the document's UTF-16
+// each time.
+//
+// A Qt line end is a line break of the text, or a soft break: a block end that only cuts a very
+// long line into blocks Qt can lay out, which the text does not hold. The soft breaks are listed
+// here by Qt position.
 class CodePageMirror {
 public:
-    // Made from a file's bytes as they are loaded: CR LF, a lone CR and a lone LF each make one
-    // block end. Whether it matches the document is for the caller to check with size().
-    void load(std::string_view bytes);
-    // Made from Unicode text with '\n' for each line break: a character the code page cannot hold
+    // Takes bytes made beside the document's text, soft breaks and all. In a document of code
+    // page 1251 the line separator U+2028 is a line break too; in Unicode it is a character.
+    void adopt(std::string bytes, std::vector<int> softBreaks, bool lineSeparatorBreaks);
+    // Made from Unicode text with '\n' for each line end: a character the code page cannot hold
     // is '?', each half of a surrogate pair included.
-    void load(QStringView text);
+    void load(QStringView text, std::vector<int> softBreaks);
     // Read back from the whole document, when a load ever disagrees with it.
     void rebuild(const QTextDocument& document);
     // Follows a change of the document's content, as Qt reports it.
@@ -29,13 +33,20 @@ public:
 
     std::size_t size() const { return bytes_.size(); }
     char at(int qtPos) const { return bytes_[std::size_t(qtPos)]; }
-    // The whole text with each block end but the last as CR LF; length is that text's length.
+    const char* data() const { return bytes_.data(); }
+    bool isSoft(int qtPos) const;
+    // The number of soft breaks before a Qt position.
+    int softBefore(int qtPos) const;
+    const std::vector<int>& softBreaks() const { return soft_; }
+    // The whole text with each line break as CR LF and no soft break; length is its length.
     std::string crlfText(std::size_t length) const;
 
 private:
     void readBack(const QTextDocument& document, int from, int to);
 
     std::string bytes_ = std::string(1, '\n');
+    std::vector<int> soft_;
+    bool lineSeparatorBreaks_ = true;
 };
 
 } // namespace platform

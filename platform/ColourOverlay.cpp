@@ -9,8 +9,7 @@ namespace platform {
 
 namespace {
 
-// Marks a block whose layout already carries its colours; Qt gives new blocks -1.
-constexpr int kColoured = 1;
+// Marks a block for new colours, as Qt marks a new block.
 constexpr int kStale = -1;
 
 } // namespace
@@ -19,11 +18,11 @@ ColourOverlay::ColourOverlay() : colours_(1, 0), palette_(1), formats_(1) {}
 
 void ColourOverlay::reset(std::size_t count) {
     colours_.assign(count, 0);
-    staleQtPos_ = -1;
+    markedFrom_ = markedTo_ = 0;
 }
 
 void ColourOverlay::follow(const QTextDocument& document, int position, int removed, int added) {
-    staleQtPos_ = -1;
+    markedFrom_ = markedTo_ = 0;
     const auto count = std::size_t(document.characterCount());
     const auto from = std::size_t(position);
     if (from + std::size_t(removed) <= colours_.size() &&
@@ -51,19 +50,30 @@ void ColourOverlay::markStale(const QTextDocument& document, int from, int to) {
     }
 }
 
-void ColourOverlay::colour(const QTextDocument& document, const PositionIndex::Line* line, int from,
-                           int to, glimt::Colour colour) {
+void ColourOverlay::colour(const QTextDocument& document, int from, int to, glimt::Colour colour) {
     const std::uint8_t index = paletteIndex(colour);
     std::fill(colours_.begin() + from, colours_.begin() + to, index);
-    if (line && from >= line->qtPos && to <= line->qtPos + line->length + 1) {
-        if (staleQtPos_ != line->qtPos) {
-            QTextBlock block = line->block;
-            block.setUserState(kStale);
-            staleQtPos_ = line->qtPos;
-        }
-    } else {
-        markStale(document, from, to);
+    if (from >= markedFrom_ && to <= markedTo_)
+        return;
+    const QTextBlock first = document.findBlock(from);
+    const QTextBlock last = document.findBlock(to - 1);
+    markStale(document, from, to);
+    markedFrom_ = first.position();
+    markedTo_ = last.position() + last.length();
+}
+
+void ColourOverlay::colourMatches(const char* bytes, const std::array<bool, 256>& inSet, int from,
+                                  int to, glimt::Colour colour) {
+    const std::uint8_t index = paletteIndex(colour);
+    std::uint8_t* const colours = colours_.data();
+    // Written whether or not it matches, so that the loop has no branch to mispredict.
+    for (int i = from; i < to; ++i) {
+        const bool match = inSet[static_cast<unsigned char>(bytes[i])];
+        colours[i] = match ? index : colours[i];
     }
+    if (++coloured_ == kStale)
+        ++coloured_;
+    markedFrom_ = markedTo_ = 0;
 }
 
 std::uint8_t ColourOverlay::paletteIndex(glimt::Colour colour) {
@@ -89,9 +99,9 @@ std::uint8_t ColourOverlay::paletteIndexOf(glimt::Colour colour) {
 }
 
 void ColourOverlay::apply(const QTextBlock& block) {
-    if (block.userState() == kColoured)
+    if (block.userState() == coloured_)
         return;
-    staleQtPos_ = -1;
+    markedFrom_ = markedTo_ = 0;
     QTextLayout* layout = block.layout();
     QList<QTextLayout::FormatRange> ranges;
     const int base = block.position();
@@ -109,7 +119,7 @@ void ColourOverlay::apply(const QTextBlock& block) {
     if (!ranges.isEmpty() || !layout->formats().isEmpty())
         layout->setFormats(ranges);
     QTextBlock marked = block;
-    marked.setUserState(kColoured);
+    marked.setUserState(coloured_);
 }
 
 } // namespace platform

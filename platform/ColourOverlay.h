@@ -1,11 +1,12 @@
 #pragma once
 
-#include "PositionIndex.h"
 #include "core/Colour.h"
 
 #include <QColor>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,10 +26,13 @@ public:
     // Follows a change of the document's content: new text takes the automatic colour.
     void follow(const QTextDocument& document, int position, int removed, int added);
 
-    // Colours Qt positions [from, to). line is the line the caller last looked at, if any: the
-    // walk colours one line's look-alikes one by one, and the line is then marked only once.
-    void colour(const QTextDocument& document, const PositionIndex::Line* line, int from, int to,
-                glimt::Colour colour);
+    // Colours Qt positions [from, to). The walk colours one block's look-alikes one by one: the
+    // block is marked for new colours only once.
+    void colour(const QTextDocument& document, int from, int to, glimt::Colour colour);
+    // Colours every Qt position in [from, to) whose byte in bytes is in the set, and marks every
+    // block for new colours at once.
+    void colourMatches(const char* bytes, const std::array<bool, 256>& inSet, int from, int to,
+                       glimt::Colour colour);
     // The colour at a Qt position; invalid for the automatic colour.
     QColor at(int qtPos) const { return palette_[colours_[std::size_t(qtPos)]]; }
 
@@ -45,9 +49,13 @@ private:
     std::vector<QTextCharFormat> formats_;
     glimt::Colour lastColour_{};
     std::uint8_t lastIndex_ = 0;
-    // The first Qt position of the block last marked for new colours, -1 once anything may have
-    // coloured it since.
-    int staleQtPos_ = -1;
+    // The Qt positions of the blocks last marked for new colours, empty once anything may have
+    // coloured them since.
+    int markedFrom_ = 0;
+    int markedTo_ = 0;
+    // What a block's user state holds once its layout carries the colours; a new value marks
+    // every block for new colours without visiting one. Qt gives new blocks -1.
+    int coloured_ = 1;
 };
 
 } // namespace platform

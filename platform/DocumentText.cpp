@@ -43,12 +43,19 @@ glimt::DocumentFormat documentFormatOf(std::string_view bytes) {
 }
 
 glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes) {
+    return *loadDocument(edit, bytes, {});
+}
+
+std::optional<glimt::DocumentFormat> loadDocument(RichEdit& edit, std::string_view bytes,
+                                                  const Progress& progress) {
     Decoded decoded = decode(bytes);
     if (decoded.format.text.encoding == glimt::Encoding::Cp1251) {
-        edit.setText(bytes);
-        return {};
+        if (!edit.setText(bytes, progress))
+            return std::nullopt;
+        return glimt::DocumentFormat{};
     }
-    edit.setUnicodeText(std::move(decoded.text));
+    if (!edit.setUnicodeText(std::move(decoded.text), progress))
+        return std::nullopt;
     return decoded.format;
 }
 

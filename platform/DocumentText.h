@@ -1,7 +1,9 @@
 #pragma once
 
+#include "DocumentBuilder.h"
 #include "core/TextEncoding.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ glimt::DocumentFormat documentFormatOf(std::string_view bytes);
 
 // Replaces the editor's content by the file's text; returns the format a save writes it back in.
 glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes);
+// The same in steps: nothing, the editor unchanged, when progress said stop.
+std::optional<glimt::DocumentFormat> loadDocument(RichEdit& edit, std::string_view bytes,
+                                                  const Progress& progress);
 
 // The bytes that write the editor's text in format.
 std::string documentBytes(const RichEdit& edit, const glimt::DocumentFormat& format);

@@ -1,62 +1,124 @@
 #include "PositionIndex.h"
 
-#include <QTextDocument>
+#include "CodePageMirror.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-// Beyond this distance a line is found by bisection over block numbers instead of by stepping.
+constexpr int kChunk = 1 << 16;
+
+// Beyond this distance a line is found through the counts instead of by stepping.
 constexpr int kStepLimit = 64;
 
 } // namespace
 
-void PositionIndex::countLength() const {
-    // Qt counts the blocks by walking them: the walk asks for the length once per character.
-    length_ = doc_->characterCount() + doc_->blockCount() - 2;
+std::size_t PositionIndex::mirrorSize() const {
+    return mirror_.size();
 }
 
-PositionIndex::Line PositionIndex::makeLine(const QTextBlock& block, int pos, int qtPos) {
-    return Line{block, pos, qtPos, block.length() - 1, !block.next().isValid()};
+void PositionIndex::invalidate(int qtFrom) {
+    length_ = -1;
+    lineValid_ = false;
+    counted_ = std::min(counted_, std::max(qtFrom, 0) / kChunk + 1);
+}
+
+void PositionIndex::countChunksTo(int chunk) const {
+    const int size = int(mirror_.size());
+    if (int(counts_.size()) < chunk + 1)
+        counts_.resize(std::size_t(chunk) + 1);
+    const char* const data = mirror_.data();
+    for (; counted_ <= chunk; ++counted_) {
+        const int from = (counted_ - 1) * kChunk;
+        const int to = std::min(size, counted_ * kChunk);
+        counts_[std::size_t(counted_)] =
+            counts_[std::size_t(counted_) - 1] + int(std::count(data + from, data + to, '\n'));
+    }
+}
+
+int PositionIndex::lineEndsBefore(int qtPos) const {
+    const int chunk = qtPos / kChunk;
+    countChunksTo(chunk);
+    const char* const data = mirror_.data();
+    return counts_[std::size_t(chunk)] + int(std::count(data + chunk * kChunk, data + qtPos, '\n'));
+}
+
+int PositionIndex::crlfAt(int qtPos) const {
+    // A line break is one Qt position and two of ours; a soft break one of Qt's and none of ours.
+    return qtPos + lineEndsBefore(qtPos) - 2 * mirror_.softBefore(qtPos);
+}
+
+int PositionIndex::chunkCrlf(int chunk) const {
+    countChunksTo(chunk);
+    const int qtPos = chunk * kChunk;
+    return qtPos + counts_[std::size_t(chunk)] - 2 * mirror_.softBefore(qtPos);
+}
+
+PositionIndex::Line PositionIndex::lineFrom(int qtPos, int pos) const {
+    const char* const data = mirror_.data();
+    const std::size_t size = mirror_.size();
+    // The mirror always ends with the document's closing line end.
+    const auto* end =
+        static_cast<const char*>(std::memchr(data + qtPos, '\n', size - std::size_t(qtPos)));
+    const int endPos = int(end - data);
+    Line line{pos, qtPos, endPos - qtPos, 2, std::size_t(endPos) + 1 == size};
+    if (line.last || mirror_.isSoft(endPos))
+        line.breakWidth = 0;
+    return line;
+}
+
+PositionIndex::Line PositionIndex::next(const Line& line) const {
+    return lineFrom(line.qtPos + line.length + 1, line.pos + line.length + line.breakWidth);
+}
+
+PositionIndex::Line PositionIndex::previous(const Line& line) const {
+    const char* const data = mirror_.data();
+    const int end = line.qtPos - 1;
+    const void* before = end > 0 ? memrchr(data, '\n', std::size_t(end)) : nullptr;
+    const int start = before ? int(static_cast<const char*>(before) - data) + 1 : 0;
+    const int width = mirror_.isSoft(end) ? 0 : 2;
+    return Line{line.pos - width - (end - start), start, end - start, width, false};
 }
 
 void PositionIndex::seekLine(int pos) const {
     if (!lineValid_) {
-        line_ = makeLine(doc_->firstBlock(), 0, 0);
+        line_ = lineFrom(0, 0);
         lineValid_ = true;
+    }
+    for (int step = 0; step < kStepLimit && !contains(line_, pos); ++step) {
+        if (pos < line_.pos) {
+            if (line_.qtPos == 0)
+                return;
+            line_ = previous(line_);
+        } else {
+            if (line_.last)
+                return;
+            line_ = next(line_);
+        }
     }
     if (contains(line_, pos))
         return;
-    for (int step = 0; step < kStepLimit; ++step) {
-        if (pos < line_.pos) {
-            const QTextBlock prev = line_.block.previous();
-            if (!prev.isValid())
-                break;
-            const int length = prev.length() - 1;
-            line_ = makeLine(prev, line_.pos - length - 2, line_.qtPos - length - 1);
-        } else {
-            if (line_.last)
-                break;
-            line_ = makeLine(line_.block.next(), line_.pos + line_.length + 2,
-                             line_.qtPos + line_.length + 1);
-        }
-        if (contains(line_, pos))
-            return;
-    }
-    // The last block whose first CR LF position is at or before pos.
+    // The last stretch of the mirror that starts at or before pos, then the line there.
+    const int chunks = int((mirror_.size() - 1) / kChunk) + 1;
     int low = 0;
-    int high = doc_->blockCount() - 1;
+    int high = chunks - 1;
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
-        if (doc_->findBlockByNumber(mid).position() + mid <= pos)
+        if (chunkCrlf(mid) <= pos)
             low = mid;
         else
             high = mid - 1;
     }
-    const QTextBlock block = doc_->findBlockByNumber(low);
-    line_ = makeLine(block, block.position() + low, block.position());
+    const int qtPos = low * kChunk;
+    const char* const data = mirror_.data();
+    const void* before = qtPos > 0 ? memrchr(data, '\n', std::size_t(qtPos)) : nullptr;
+    const int start = before ? int(static_cast<const char*>(before) - data) + 1 : 0;
+    line_ = lineFrom(start, chunkCrlf(low) - (qtPos - start));
+    while (!contains(line_, pos) && !line_.last)
+        line_ = next(line_);
 }
 
 int PositionIndex::toQt(int pos, int* placed) const {
@@ -73,8 +135,7 @@ int PositionIndex::toQt(int pos, int* placed) const {
 int PositionIndex::fromQt(int qtPos) const {
     if (lineValid_ && qtPos >= line_.qtPos && qtPos <= line_.qtPos + line_.length)
         return line_.pos + (qtPos - line_.qtPos);
-    const QTextBlock block = doc_->findBlock(qtPos);
-    return qtPos + block.blockNumber();
+    return crlfAt(std::clamp(qtPos, 0, int(mirror_.size()) - 1));
 }
 
 } // namespace platform

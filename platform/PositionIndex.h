@@ -1,46 +1,43 @@
 #pragma once
 
-#include <QTextBlock>
-
-class QTextDocument;
+#include <vector>
 
 namespace platform {
 
+class CodePageMirror;
+
 // The editor's callers count each line break as the two characters CR LF; Qt's document counts
-// it as one block end. This maps one count onto the other.
+// it as one character, and holds soft breaks the text does not hold at all. This maps one count
+// onto the other, over the code page mirror, where every Qt line end is '\n'.
 //
 // Positions that fall between the CR and the LF of a line break are placed before the CR, at the
-// end of the line's text; positions past the end are placed at the end.
+// end of the line's text; positions past the end are placed at the end. A position at a soft
+// break is the start of the piece after it.
 //
 // The walk asks for the same line several times per character, and for its neighbour next: the
-// line last found is kept, and the answers that need nothing new are inline.
+// line last found is kept, and the answers that need nothing new are inline. Other lines are
+// found through counts of line ends per stretch of the mirror, made again after a change only as
+// far as they are asked for.
 class PositionIndex {
 public:
-    // One block of the document with its first position in both counts.
+    // A run of characters between two of Qt's line ends, with its first position in both counts.
     struct Line {
-        QTextBlock block;
-        int pos = 0;    // in CR LF positions
-        int qtPos = 0;  // in Qt's positions
-        int length = 0; // characters, without the line break
+        int pos = 0;        // in CR LF positions
+        int qtPos = 0;      // in Qt's positions
+        int length = 0;     // characters, without the line end
+        int breakWidth = 0; // CR LF positions of its line end: 2, or 0 for a soft break
         bool last = true;
     };
 
-    explicit PositionIndex(const QTextDocument* document) : doc_(document) {}
+    explicit PositionIndex(const CodePageMirror& mirror) : mirror_(mirror) {}
 
-    void setDocument(const QTextDocument* document) {
-        doc_ = document;
-        invalidate();
-    }
-    // To be called on every change of the document's content.
-    void invalidate() {
-        length_ = -1;
-        lineValid_ = false;
-    }
+    // To be called on every change of the mirror, with the first Qt position changed.
+    void invalidate(int qtFrom = 0);
 
     // The length of the text in CR LF positions.
     int length() const {
         if (length_ < 0)
-            countLength();
+            length_ = crlfAt(int(mirrorSize()) - 1);
         return length_;
     }
     const Line& lineAt(int pos) const {
@@ -48,7 +45,7 @@ public:
             seekLine(pos);
         return line_;
     }
-    // The line last found, if any: the colours of a walk land on it.
+    // The line last found, if any.
     const Line* current() const { return lineValid_ ? &line_ : nullptr; }
 
     // Qt's position for pos, and pos itself placed where the control can hold it.
@@ -57,16 +54,25 @@ public:
 
 private:
     static bool contains(const Line& line, int pos) {
-        return pos >= line.pos && (pos < line.pos + line.length + 2 || line.last);
+        return pos >= line.pos && (line.last || pos < line.pos + line.length + line.breakWidth);
     }
-    static Line makeLine(const QTextBlock& block, int pos, int qtPos);
+    std::size_t mirrorSize() const;
+    Line lineFrom(int qtPos, int pos) const;
+    Line next(const Line& line) const;
+    Line previous(const Line& line) const;
     void seekLine(int pos) const;
-    void countLength() const;
+    int crlfAt(int qtPos) const;
+    int chunkCrlf(int chunk) const;
+    int lineEndsBefore(int qtPos) const;
+    void countChunksTo(int chunk) const;
 
-    const QTextDocument* doc_;
+    const CodePageMirror& mirror_;
     mutable int length_ = -1;
     mutable Line line_;
     mutable bool lineValid_ = false;
+    // counts_[c]: the line ends before Qt position c * kChunk, known for c < counted_.
+    mutable std::vector<int> counts_{0};
+    mutable int counted_ = 1;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "RichEdit.h"
 
+#include "DocumentBuilder.h"
 #include "InputFilter.h"
 #include "TextAdapters.h"
 #include "core/Cp1251.h"
@@ -15,7 +16,7 @@
 
 namespace platform {
 
-RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent), doc_(document()), index_(doc_) {
+RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent), doc_(document()), index_(mirror_) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -42,30 +43,26 @@ QString RichEdit::admissible(QStringView text) {
 }
 
 void RichEdit::setText(std::string_view bytes) {
+    setText(bytes, {});
+}
+
+bool RichEdit::setText(std::string_view bytes, const Progress& progress) {
     flush();
-    QString content(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* out = content.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            *out++ = u'\n';
-        } else {
-            *out++ = QChar(glimt::cp1251::toUnicode(byte));
-        }
-    }
-    content.truncate(out - content.constData());
+    PreparedText prepared = prepareCodePage(bytes);
+    if (!adopt(prepared.content, progress))
+        return false;
     // The bytes are at hand: the mirror is made from them, not read back from the document.
-    loading_ = true;
-    setPlainText(content);
-    loading_ = false;
-    mirror_.load(bytes);
+    mirror_.adopt(std::move(prepared.mirror), std::move(prepared.soft), true);
     unicode_ = false;
     loaded();
+    return true;
 }
 
 void RichEdit::setUnicodeText(QString text) {
+    setUnicodeText(std::move(text), {});
+}
+
+bool RichEdit::setUnicodeText(QString text, const Progress& progress) {
     flush();
     // Line breaks of every kind become the one Qt splits blocks at, in place.
     QChar* out = text.data();
@@ -81,15 +78,35 @@ void RichEdit::setUnicodeText(QString text) {
         }
     }
     text.truncate(out - text.constData());
-    loading_ = true;
-    setPlainText(text);
-    loading_ = false;
-    mirror_.load(QStringView(text));
+    PreparedText prepared = prepareUnicode(text);
+    text = QString();
+    if (!adopt(prepared.content, progress))
+        return false;
+    mirror_.load(prepared.content, std::move(prepared.soft));
     unicode_ = true;
     loaded();
+    return true;
+}
+
+bool RichEdit::adopt(QStringView content, const Progress& progress) {
+    std::unique_ptr<QTextDocument> built = buildDocument(content, *doc_, progress);
+    if (!built)
+        return false;
+    // The first document belongs to Qt's control, which lets it go itself; the others are ours.
+    QTextDocument* const ours = doc_->parent() == this ? doc_ : nullptr;
+    disconnect(doc_, &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
+    doc_ = built.release();
+    doc_->setParent(this);
+    setDocument(doc_);
+    connect(doc_, &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
+    verticalScrollBar()->setValue(0);
+    delete ours;
+    return true;
 }
 
 void RichEdit::loaded() {
+    index_.invalidate();
+    lineTextQtPos_ = -1;
     if (mirror_.size() != std::size_t(doc_->characterCount()))
         mirror_.rebuild(*doc_);
     overlay_.reset(std::size_t(doc_->characterCount()));
@@ -97,8 +114,20 @@ void RichEdit::loaded() {
 }
 
 QString RichEdit::qtText() const {
-    // U+2029 between blocks, and nothing else of Qt's own in a plain document.
-    return doc_->toRawText();
+    // U+2029 between blocks, and nothing else of Qt's own in a plain document; the blocks that
+    // only cut a long line are joined again.
+    QString raw = doc_->toRawText();
+    const std::vector<int>& soft = mirror_.softBreaks();
+    if (soft.empty())
+        return raw;
+    QChar* out = raw.data() + soft.front();
+    for (std::size_t i = 0; i < soft.size(); ++i) {
+        const qsizetype from = soft[i] + 1;
+        const qsizetype to = i + 1 < soft.size() ? soft[i + 1] : raw.size();
+        out = std::copy(raw.constData() + from, raw.constData() + to, out);
+    }
+    raw.truncate(out - raw.constData());
+    return raw;
 }
 
 std::u16string RichEdit::unicodeText(glimt::LineBreak lineBreak) const {
@@ -160,9 +189,10 @@ bool RichEdit::secondHalfAt(int qtPos) const {
     if (offset <= 0 || offset >= line->length || line->length > kCopiedLine)
         return doc_->characterAt(qtPos).isLowSurrogate() &&
                doc_->characterAt(qtPos - 1).isHighSurrogate();
-    if (!(lineTextBlock_ == line->block)) {
-        lineTextBlock_ = line->block;
-        lineText_ = line->block.text();
+    // A Unicode document gathers no lines: each of its lines starts a block.
+    if (lineTextQtPos_ != line->qtPos) {
+        lineTextQtPos_ = line->qtPos;
+        lineText_ = doc_->findBlock(line->qtPos).text();
     }
     return lineText_[offset].isLowSurrogate() && lineText_[offset - 1].isHighSurrogate();
 }
@@ -219,6 +249,8 @@ std::string RichEdit::selText() const {
         for (; offset < line.length && pos < to; ++offset, ++pos) {
             out += mirror_.at(line.qtPos + offset);
         }
+        if (line.breakWidth == 0)
+            continue; // a soft break: the text goes on in the next piece
         if (pos < to && offset == line.length) {
             out += '\r';
             ++pos;
@@ -238,7 +270,7 @@ void RichEdit::setSelColor(glimt::Colour colour) {
     const int to = toQt(selection_.end());
     if (from == to)
         return;
-    overlay_.colour(*doc_, index_.current(), from, to, colour);
+    overlay_.colour(*doc_, from, to, colour);
     repaintPending_ = true;
     scheduleFlush();
 }
@@ -341,12 +373,11 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 // ---- the parts follow the document ---------------------------------------------------------
 
 void RichEdit::onContentsChange(int position, int removed, int added) {
-    index_.invalidate();
-    lineTextBlock_ = QTextBlock();
+    index_.invalidate(position);
+    lineTextQtPos_ = -1;
     selection_.widgetMoved();
     overlay_.follow(*doc_, position, removed, added);
-    if (!loading_)
-        mirror_.follow(*doc_, position, removed, added);
+    mirror_.follow(*doc_, position, removed, added);
 }
 
 void RichEdit::paintEvent(QPaintEvent* e) {

@@ -2,6 +2,7 @@
 
 #include "CodePageMirror.h"
 #include "ColourOverlay.h"
+#include "DocumentBuilder.h"
 #include "PendingSelection.h"
 #include "PositionIndex.h"
 #include "core/Editor.h"
@@ -52,12 +53,20 @@ public:
     // Replaces the whole content by code page 1251 text; CR LF, a lone CR and a lone LF each
     // make one line break. Colours go with the old text. The document is in code page 1251.
     void setText(std::string_view bytes);
+    // The same in steps, the document replaced only once it is whole: false, with nothing
+    // changed, when progress said stop.
+    bool setText(std::string_view bytes, const Progress& progress);
     // Likewise with Unicode text, and the document keeps every character from now on. The text
     // must not hold U+2029, U+FDD0 or U+FDD1, which Qt's document takes for its own marks.
     void setUnicodeText(QString text);
+    bool setUnicodeText(QString text, const Progress& progress);
     bool isUnicode() const { return unicode_; }
     // The whole text as the document holds it, each line break of the given kind.
     std::u16string unicodeText(glimt::LineBreak lineBreak) const;
+    // The highlighting pass of the "Eng" walk, then the "Rus" walk, each when its mode is on,
+    // with the result of glimt::highlightPass over this editor. False when progress said stop:
+    // the colours set so far stay, and the selection is where the walk would have been.
+    bool highlightPass(bool eng, bool rus, const Progress& progress = {});
     // The whole text as Qt's document holds it, each line break the one unit kLineEnd: what a
     // save encodes with no copy in between.
     static constexpr char16_t kLineEnd = 0x2029;
@@ -122,21 +131,22 @@ private:
     void replaceSelection(const QString& text);
     QString selectedQtText(int from, int to) const;
     void onContentsChange(int position, int removed, int added);
+    void endWalkAt(int k);
+    bool adopt(QStringView content, const Progress& progress);
     void loaded();
 
     QTextDocument* doc_ = nullptr;
-    PositionIndex index_;
     CodePageMirror mirror_;
+    PositionIndex index_;
     ColourOverlay overlay_;
     mutable PendingSelection selection_;
 
     bool flushQueued_ = false;
     bool repaintPending_ = false;
     bool popupOpen_ = false;
-    bool loading_ = false;
     bool unicode_ = false;
     // The text of the line the walk last asked about, for telling the halves of pairs apart.
-    mutable QTextBlock lineTextBlock_;
+    mutable int lineTextQtPos_ = -1;
     mutable QString lineText_;
 
     QString popupMenu_;

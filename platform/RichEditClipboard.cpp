@@ -14,8 +14,20 @@ QString RichEdit::selectedQtText(int from, int to) const {
     QTextCursor cursor(doc_);
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    const QString raw = cursor.selectedText();
+    QString text;
+    text.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c == QChar::ParagraphSeparator) {
+            if (!mirror_.isSoft(from + int(i)))
+                text += u'\n';
+        } else if (c == QChar::LineSeparator && !unicode_) {
+            text += u'\n';
+        } else {
+            text += c;
+        }
+    }
     return text;
 }
 

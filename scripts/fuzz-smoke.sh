@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
-for name in jpeg cp1251 wordcount roundtrip highlight document words; do
+for name in jpeg cp1251 wordcount roundtrip highlight fastpass document words; do
     fuzzer="build-fuzz/fuzz/${name}_fuzzer"
     # New inputs go to a scratch folder: the seeds in the repository stay as they are.
     mkdir -p "$work/$name"

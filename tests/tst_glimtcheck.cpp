@@ -219,6 +219,11 @@ private slots:
         const Outcome clean = runCheck({"--format=sarif", "clean.txt"}, dir_.path());
         QCOMPARE(clean.status, 0);
         QCOMPARE(QJsonDocument::fromJson(clean.out)["runs"][0]["results"].toArray().size(), 0);
+        // As a filter the fixed text is the output and the whole log goes to the error stream.
+        const Outcome filter =
+            runCheck({"--fix", "--format=sarif"}, dir_.path(), QString("мoре\n").toUtf8());
+        QCOMPARE(filter.out, QString("море\n").toUtf8());
+        QCOMPARE(QJsonDocument::fromJson(filter.err)["runs"][0]["results"].toArray().size(), 1);
     }
 
     // --fix on real files: exactly the intruders' bytes change, in the file's own encoding;
@@ -321,6 +326,19 @@ private slots:
         QTest::newRow("dash") << QStringList{"-"} << found << QByteArray() << 1;
         QTest::newRow("fix as a filter")
             << QStringList{"--fix"} << QString("море\n").toUtf8() << found << 0;
+        QTest::newRow("fix as a filter, findings as json")
+            << QStringList{"--fix", "--format=json"} << QString("море\n").toUtf8()
+            << QByteArray("{\"path\":\"<stdin>\",\"line\":1,\"column\":2,\"kind\":\"mixed\","
+                          "\"letter\":\"o\",\"code\":\"U+006F\",\"script\":\"Latin\",\"word\":"
+                          "\"мoре\",\"wordScript\":\"Cyrillic\",\"fix\":\"море\",\"message\":"
+                          "\"Latin \\\"o\\\" (U+006F) in Cyrillic word \\\"мoре\\\" → "
+                          "\\\"море\\\"\"}\n")
+            << 0;
+        QTest::newRow("fix on standard input and a file")
+            << QStringList{"--fix", "-", "a.txt"} << QByteArray()
+            << QByteArray("glimt-check: --fix on standard input (\"-\") takes no other "
+                          "input\nTry 'glimt-check --help'.\n")
+            << 2;
     }
     void standardInput() {
         QFETCH(QStringList, args);

@@ -98,7 +98,9 @@ class TestUnicodeFiles : public QObject {
 
     // The document's characters as Qt holds them, each line break as LF.
     QString shown() const {
-        return w->edit().document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+        // A code page 1251 document may also break lines inside a block, with U+2028.
+        QString raw = w->edit().document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+        return w->edit().isUnicode() ? raw : raw.replace(QChar::LineSeparator, u'\n');
     }
 
 private slots:

@@ -128,6 +128,8 @@ private slots:
             << "Open the Windowс folder now" << QStringList{"mixed lat Windowс>Windowc 1:10 [16]"};
         QTest::newRow("roman numerals among russian words")
             << "XIV век, Пётр I, глава V, X век, MCMXC год" << QStringList();
+        QTest::newRow("what does not read as a numeral is a word")
+            << "В XXX веке и XXXX" << QStringList{"wrong cyr XXXX>ХХХХ 1:14 [14,15,16,17]"};
         QTest::newRow("roman numeral with a cyrillic X")
             << "В Хiv веке" << QStringList{"mixed lat Хiv>Xiv 1:3 [3]"};
 

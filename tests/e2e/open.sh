@@ -34,6 +34,13 @@ e2e_glimt "$glimt" six.txt
 e2e_until "the file named on the command line is not shown (lines: $(editor_lines))" shows_lines 6
 closes_unasked "after opening from the command line"
 
+# glimt FILE whose name is not UTF-8 ("Привет.txt" in code page 1251, as an old archive has it).
+cp1251_name=$(printf '\xcf\xf0\xe8\xe2\xe5\xf2.txt')
+printf 'Cat\r\nCat\r\nCat\r\nCat\r\n' >"$E2E_DIR/$cp1251_name"
+e2e_glimt "$glimt" "$cp1251_name"
+e2e_until "the file with a code page 1251 name is not shown (lines: $(editor_lines))" shows_lines 4
+closes_unasked "after opening a file whose name is not UTF-8"
+
 # glimt MISSING: the error box comes up over the main window, which stays when it is answered.
 e2e_glimt "$glimt" missing.txt
 error_box() {
@@ -51,4 +58,4 @@ e2e_until "the error box stayed up" eval '! xwininfo -id "$box" 2>/dev/null | gr
 kill -0 "$E2E_GLIMT" 2>/dev/null || e2e_fail "glimt ended after the error box"
 e2e_find_main_window || e2e_fail "the main window went away with the error box"
 
-echo "PASS: a file named on the command line opened unmodified; a missing one brought the error box over the window, which stayed"
+echo "PASS: a file named on the command line opened unmodified, a name in code page 1251 too; a missing one brought the error box over the window, which stayed"

@@ -1,0 +1,69 @@
+// The highlighting pass inside the control. Its result is exactly that of the walk over
+// glimt::Editor (core/Highlighter.h), which stays the reference: every character of the set
+// coloured, no colour taken away, the selection left where the walk's last step leaves it and
+// scrolled into view, the modified flag untouched. It reads the code page mirror and writes the
+// colour overlay directly instead of selecting each character in turn.
+#include "RichEdit.h"
+
+#include "core/LookAlikes.h"
+
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Some milliseconds of work between two looks at the events.
+constexpr int kStep = 8 << 20;
+
+template <std::size_t N> std::array<bool, 256> tableOf(const std::array<unsigned char, N>& set) {
+    std::array<bool, 256> inSet{};
+    for (const unsigned char c : set)
+        inSet[c] = true;
+    return inSet;
+}
+
+} // namespace
+
+bool RichEdit::highlightPass(bool eng, bool rus, const Progress& progress) {
+    const int walks = int(eng) + int(rus);
+    int walk = 0;
+    const auto colourAll = [&](const std::array<bool, 256>& inSet, glimt::Colour colour) {
+        // Every Qt position but the document's closing block end; the mirror's '\n' at each
+        // line break is in no set, like the CR and the LF the walk visits there.
+        const int end = doc_->characterCount() - 1;
+        for (int from = 0; from < end;) {
+            const int to = std::min(end, from + kStep);
+            overlay_.colourMatches(mirror_.data(), inSet, from, to, colour);
+            from = to;
+            repaintPending_ = true;
+            const double done = (walk + double(from) / end) / walks;
+            if (progress && from < end && !progress(done)) {
+                // Stopped: the selection goes where the walk's step at this place leaves it.
+                endWalkAt(index_.fromQt(from));
+                return false;
+            }
+        }
+        endWalkAt(textLength());
+        ++walk;
+        return true;
+    };
+    if (eng && !colourAll(tableOf(glimt::LatinLookAlikes), glimt::Red))
+        return false;
+    if (rus && !colourAll(tableOf(glimt::CyrillicLookAlikes), glimt::Blue))
+        return false;
+    return true;
+}
+
+void RichEdit::endWalkAt(int k) {
+    // The walk's own step k, whose character is already coloured: an empty document has none.
+    if (k <= 0)
+        return;
+    setSelStart(k);
+    setSelLength(k - selStart() - 1);
+    scheduleFlush();
+}
+
+} // namespace platform
