@@ -2,6 +2,8 @@
 // the desktop are handed to the window to open, never typed in as their addresses.
 #include "RichEdit.h"
 
+#include "NativePath.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -12,6 +14,14 @@ namespace platform {
 
 namespace {
 
+// The file an address names, from the bytes it encodes: Qt's own conversion would turn a name
+// that is not UTF-8 into one that names no file.
+QString localPath(const QUrl& url) {
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    return pathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 // The local files a drag carries; empty when it carries none. A drag that names files also
 // offers their addresses as text, which is not what the user means to drop.
 QStringList localFiles(const QMimeData* data) {
@@ -19,7 +29,7 @@ QStringList localFiles(const QMimeData* data) {
     if (data && data->hasUrls())
         for (const QUrl& url : data->urls())
             if (url.isLocalFile())
-                paths << url.toLocalFile();
+                paths << localPath(url);
     return paths;
 }
 

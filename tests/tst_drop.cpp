@@ -1,6 +1,7 @@
 // Files and text dropped onto the editor: a local file opens as "Открыть" opens it, text goes in
 // where it is dropped.
 #include "WindowFixture.h"
+#include "platform/NativePath.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -9,6 +10,9 @@
 #include <QUrl>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 class TestDrop : public QObject {
     Q_OBJECT
@@ -123,6 +127,22 @@ private slots:
         QVERIFY(fx->edit().isModified());
         QCOMPARE(DocumentFileName, QStringLiteral("Неизвестный"));
         QVERIFY(fx->messages().isEmpty());
+    }
+
+    void aDroppedFileWhoseNameIsNotUtf8() {
+        // "Привет.txt" in code page 1251, as a file manager sends it: its bytes percent-encoded.
+        const QByteArray name("\xCF\xF0\xE8\xE2\xE5\xF2.txt");
+        const QByteArray full = QFile::encodeName(fx->dir.path()) + '/' + name;
+        const int fd = ::open(full.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "Old name", 8), ssize_t(8));
+        ::close(fd);
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded("file://" + full.toPercentEncoding("/"))});
+        QVERIFY(drop(data));
+        QCOMPARE(fx->messages(), QStringList());
+        QCOMPARE(fx->edit().text(), std::string("Old name"));
+        QCOMPARE(DocumentFileName, platform::pathFromNative(full));
     }
 };
 

@@ -261,6 +261,30 @@ private slots:
         QCOMPARE(entries(at("locked")), QStringList{"doc.txt"});
     }
 
+    void anInPlaceSaveWithNowhereToKeepTheOldTextIsRefused() {
+        // A second name makes the save write in place, root's too; the state and cache folders
+        // lie under a regular file, so no copy can be made anywhere.
+        const QString doc = at("doc.txt");
+        QVERIFY(put(doc, "old text\r\n"));
+        QVERIFY(::link(nameOf(doc).constData(), nameOf(at("second.txt")).constData()) == 0);
+        QVERIFY(put(at("plain"), "a file"));
+        qputenv("XDG_STATE_HOME", nameOf(at("plain")));
+        qputenv("XDG_CACHE_HOME", nameOf(at("plain")));
+        w->open(doc);
+        typeText("new text\r\n");
+        w->save();
+        qunsetenv("XDG_CACHE_HOME");
+        QCOMPARE(
+            w->messages(),
+            QStringList{QStringLiteral("Cannot create file \"%1\". No copy of its old text "
+                                       "could be kept in \"%2\" before writing over it: %3.")
+                            .arg(doc, at("plain/glimt/recovery"), fixture::systemText(ENOTDIR))});
+        QVERIFY(w->edit().isModified());
+        QCOMPARE(bytesOf(doc), QByteArray("old text\r\n"));
+        QCOMPARE(bytesOf(at("second.txt")), QByteArray("old text\r\n"));
+        QCOMPARE(entries(w->dir.path()), (QStringList{"doc.txt", "plain", "second.txt"}));
+    }
+
     // ---- what made the file that file ---------------------------------------------------------
 
     void aSaveKeepsWhatMakesTheFileItself_data() {
