@@ -208,7 +208,7 @@ void TForm1::N13Click() {
 }
 
 void TForm1::N16Click() {
-    platform::guarded([&] { Form3->showModal(); });
+    platform::guarded([&] { Form3->showModal(this); });
 }
 
 void TForm1::N18Click() {
@@ -236,5 +236,5 @@ void TForm1::N24Click() {
 }
 
 void TForm1::N26Click() {
-    platform::guarded([&] { Form2->showModal(); });
+    platform::guarded([&] { Form2->showModal(this); });
 }

@@ -96,12 +96,22 @@ void Form::setMinimumTrackSize(int width, int height) {
     applyGeometry();
 }
 
-void Form::showModal() {
+void Form::showModal(QWidget* owner) {
     if (isVisible())
         return;
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &Form::hidden, &loop, &QEventLoop::quit);
+    // Transient for its owner, so that the window manager or compositor places it over the
+    // owner and keeps it there. X11 window managers are told of it only for a dialog, which the
+    // window becomes, with the frame's boxes it had.
+    if (owner) {
+        if (windowType() != Qt::Dialog)
+            setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        create();
+        if (QWindow* own = owner->window()->windowHandle())
+            windowHandle()->setTransientParent(own);
+    }
     show();
     raise();
     activateWindow();

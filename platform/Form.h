@@ -34,8 +34,8 @@ public:
     void setMinimumTrackSize(int width, int height);
 
     // Shows the window with every other window of the program disabled, and returns once it has
-    // been hidden again.
-    void showModal();
+    // been hidden again. Over an owner, the window is transient for the owner's window.
+    void showModal(QWidget* owner = nullptr);
 
     // Asks the close query; the window may close when it answers yes.
     bool closeQueryAllows();

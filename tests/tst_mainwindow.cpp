@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -271,15 +272,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
         platform::Form* shown = nullptr;
         bool modal = false;
+        QWindow* transientFor = nullptr;
         QTimer::singleShot(0, this, [&] {
             shown = qobject_cast<platform::Form*>(QApplication::activeModalWidget());
             modal = shown && shown->isModal();
+            transientFor = shown ? shown->windowHandle()->transientParent() : nullptr;
             if (shown)
                 shown->close();
         });
         part<QAction>(qPrintable(entry))->trigger();
         QVERIFY(shown);
         QVERIFY(modal);
+        // Transient for the main window, which the desktop then places it over.
+        QCOMPARE(transientFor, fx->form1->windowHandle());
         QCOMPARE(shown->windowTitle(), caption);
         QVERIFY(!shown->isVisible());
     }

@@ -16,6 +16,10 @@ e2e_wait_active '^О программе$'
 about=$E2E_FOUND
 [ "$about" != "$E2E_WINDOW" ] || e2e_fail "the main window was taken for the About window"
 
+# Transient for the main window, which window managers and compositors place it over.
+transient=$(xprop -id "$about" WM_TRANSIENT_FOR | grep -oP 'window id # \K0x[0-9a-f]+' || true)
+[ "$transient" = "$(printf '0x%x' "$E2E_WINDOW")" ] || e2e_fail "the About window is transient for '$transient', not the main window"
+
 read -r ax ay aw ah < <(e2e_geometry "$about")
 echo "About window: client area at $ax,$ay, $aw x $ah"
 # The picture is decoded when the window first shows: wait until it is painted.
