@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,11 +23,13 @@ struct Outcome {
     QByteArray out, err;
 };
 
-Outcome runCheck(const QStringList& args, const QString& folder = {},
-                 const QByteArray& input = {}) {
+Outcome runCheck(const QStringList& args, const QString& folder = {}, const QByteArray& input = {},
+                 const std::function<void()>& inChild = {}) {
     QProcess p;
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
+    if (inChild)
+        p.setChildProcessModifier(inChild);
     p.start(GLIMT_CHECK, args);
     if (!p.waitForStarted(10000))
         return {};
@@ -282,6 +287,24 @@ private slots:
             runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
         QCOMPARE(again.status, status);
         QCOMPARE(read(file), after);
+    }
+
+    // A fix that cannot be written leaves the file as it was and no half-written copy beside it.
+    // The limit on a file's size holds for root too.
+    void fixThatCannotBeWrittenChangesNothing() {
+        QByteArray before = QString("мoлоко\n").toUtf8();
+        before += QByteArray(64 * 1024, 'x') + "\n";
+        QVERIFY(write(path("big.txt"), before));
+        const Outcome o = runCheck({"--fix", "big.txt"}, dir_.path(), {}, [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        QCOMPARE(o.status, 2);
+        QCOMPARE(o.err,
+                 QByteArray("glimt-check: big.txt: not fixed: cannot write: File too large\n"));
+        QCOMPARE(read(path("big.txt")), before);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
     }
 
     void diffShowsEveryChangedLine() {

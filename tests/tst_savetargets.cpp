@@ -319,7 +319,12 @@ private slots:
         QFETCH(int, modeAfter);
         if (::geteuid() != 0)
             QSKIP("giving a file to another user needs root, as the test command runs");
-        const QString doc = at("doc.txt");
+        // On the disk the build is on: a temporary folder's memory file system may take no
+        // extended attributes.
+        QTemporaryDir disk(QStringLiteral(QT_TESTCASE_BUILDDIR "/saved-XXXXXX"));
+        QVERIFY(disk.isValid());
+        const QString doc = disk.filePath(QStringLiteral("doc.txt"));
+        const QString second = disk.filePath(QStringLiteral("second.txt"));
         const QByteArray name = nameOf(doc);
         QVERIFY(put(doc, "old text\r\n"));
         QVERIFY(::chown(name.constData(), uid, gid) == 0);
@@ -334,7 +339,7 @@ private slots:
             QVERIFY2(::lsetxattr(name.constData(), "user.glimt.note", "kept", 4, 0) == 0,
                      "the test folder's file system takes no extended attributes");
         if (secondName)
-            QVERIFY(::link(name.constData(), nameOf(at("second.txt")).constData()) == 0);
+            QVERIFY(::link(name.constData(), nameOf(second).constData()) == 0);
         const struct stat before = statOf(doc);
         const QByteArray aclBefore = attribute(doc, "system.posix_acl_access");
         w->open(doc);
@@ -352,10 +357,10 @@ private slots:
         if (secondName) {
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(after.st_nlink, nlink_t(2));
-            QCOMPARE(bytesOf(at("second.txt")), QByteArray("new text\r\n"));
+            QCOMPARE(bytesOf(second), QByteArray("new text\r\n"));
             QCOMPARE(w->recoveryCopies(), QStringList());
         }
-        QCOMPARE(entries(w->dir.path()).size(), secondName ? 2 : 1);
+        QCOMPARE(entries(disk.path()).size(), secondName ? 2 : 1);
     }
 
     // ---- another user's file in a folder shared by all ----------------------------------------
