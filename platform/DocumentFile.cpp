@@ -161,7 +161,8 @@ void syncFolder(const QByteArray& folder) {
         ::fsync(dir.get());
 }
 
-// A temporary file that goes away unless it took the target's name.
+// A temporary file that goes away unless it took the target's name. Its name is short whatever
+// the file's own, so that any name the file system takes leaves room for it.
 class Temporary {
 public:
     explicit Temporary(const QByteArray& folder) : name_(folder + "/.glimt-XXXXXX") {
@@ -189,7 +190,6 @@ private:
     Descriptor fd_;
 };
 
-// The name is short whatever the file's own: a name the file system takes leaves room for it.
 enum class Replaced { Done, Impossible };
 
 Replaced replace(const QString& path, const FileTarget& target, std::string_view bytes) {
@@ -288,6 +288,9 @@ void writeInPlace(const QString& path, const FileTarget& target, std::string_vie
         back = errno;
     if (back == 0) {
         copy.discard();
+        // The file holds what it held when it was last seen, whatever its time says now.
+        if (struct stat now{}; ::fstat(fd.get(), &now) == 0)
+            rememberFile(target.path, now);
         failWith(kCreate, path, err);
     }
     fail(kCreate, path,

@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 // Some milliseconds of work between two looks at the events.
-constexpr int kStep = 8 << 20;
+constexpr int kStep = 4 << 20;
 
 template <std::size_t N> std::array<bool, 256> tableOf(const std::array<unsigned char, N>& set) {
     std::array<bool, 256> inSet{};

@@ -1,0 +1,176 @@
+// What a long open or highlighting pass shows while it runs, and what Cancel leaves: the busy
+// cursor, the modal progress window naming the operation, and after Cancel on open the document,
+// its colours, its name and its modified flag exactly as they were; after Cancel on the pass the
+// colours set so far. The delays are shortened here so that a small file takes long enough.
+#include "ScriptedShell.h"
+#include "WindowFixture.h"
+#include "forms/Unit1.h"
+#include "platform/LongWork.h"
+#include "platform/RichEdit.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Watches the screen while a command runs, as the user would, and presses Cancel when asked.
+struct Watcher {
+    explicit Watcher(bool cancel) : cancel_(cancel) {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { look(); });
+        timer_.start(0);
+    }
+    void look() {
+        if (const QCursor* c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
+            busySeen = true;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            label = dialog->labelText();
+            modal = QApplication::activeModalWidget() == dialog;
+            if (cancel_ && !cancelled) {
+                cancelled = true;
+                dialog->findChild<QPushButton*>()->click();
+            }
+        }
+    }
+    bool progressSeen() const { return !label.isEmpty(); }
+
+    bool busySeen = false;
+    bool modal = false;
+    bool cancelled = false;
+    QString label;
+
+private:
+    bool cancel_;
+    QTimer timer_;
+};
+
+// Lines of Latin look-alikes, long enough for the work to take several steps.
+QByteArray bigText(char letter) {
+    // 63 positions a line in Qt's count: the steps end inside lines, not at their starts.
+    QByteArray line(62, letter);
+    line += "\r\n";
+    return line.repeated(165'000); // 10 MiB
+}
+
+bool noWindowLeft() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
+            return false;
+    return QApplication::overrideCursor() == nullptr;
+}
+
+} // namespace
+
+class TestLongWork : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::Window> w;
+
+private slots:
+    void init() {
+        platform::LongWork::setDelays(0ms, 0ms);
+        w = std::make_unique<fixture::Window>();
+        w->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->form1.get()));
+    }
+    void cleanup() {
+        w.reset();
+        platform::LongWork::setDelays(500ms, 1000ms);
+    }
+
+    void cancelledOpenLeavesTheDocumentAsItWas() {
+        const QString first = w->at("first.txt");
+        QVERIFY(fixture::put(first, "Cat \xD1\xE0\xF2\r\nmore"));
+        w->open(first);
+        w->highlight(false);
+        platform::RichEdit& edit = w->edit();
+        edit.setModified(true);
+        const std::string text = edit.text();
+        const QColor red = edit.colourAt(0);
+        QVERIFY(red.isValid());
+
+        const QString second = w->at("second.txt");
+        QVERIFY(fixture::put(second, bigText('x')));
+        w->shell.answers.push_back(platform::Answer::Yes); // open over unsaved changes
+        Watcher watcher(true);
+        w->open(second);
+        QVERIFY(watcher.cancelled);
+        QCOMPARE(watcher.label, QStringLiteral("Открытие файла ..."));
+        QVERIFY(watcher.modal);
+        QVERIFY(watcher.busySeen);
+
+        QVERIFY(edit.text() == text);
+        QCOMPARE(edit.colourAt(0), red);
+        QCOMPARE(DocumentFileName, first);
+        QVERIFY(edit.isModified());
+        QVERIFY(noWindowLeft());
+        // The question about the unsaved text, and no error.
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY(w->messages().front().startsWith(QStringLiteral("Текст документа не сохранен.")));
+    }
+
+    void cancelledPassKeepsTheColoursSoFar() {
+        const QString path = w->at("big.txt");
+        QVERIFY(fixture::put(path, bigText('a')));
+        w->open(path);
+        platform::RichEdit& edit = w->edit();
+        Watcher watcher(true);
+        w->highlight(false);
+        QVERIFY(watcher.cancelled);
+        QCOMPARE(watcher.label, QStringLiteral("Выделение символов ..."));
+        QVERIFY(watcher.modal);
+        QVERIFY(noWindowLeft());
+        // Stopped part-way: the walk's last step is the one selected, its letter the last red.
+        const int last = edit.selStart();
+        QCOMPARE(edit.selLength(), 1);
+        QVERIFY(last > 0 && last < edit.textLength() - 2);
+        QCOMPARE(edit.colourAt(last), QColor(255, 0, 0));
+        QCOMPARE(edit.colourAt(0), QColor(255, 0, 0));
+        QVERIFY(!edit.colourAt(last + 1).isValid());
+        QVERIFY(!edit.colourAt(edit.textLength() - 3).isValid());
+        QVERIFY(!edit.isModified());
+    }
+
+    void feedbackWaitsForItsDelays_data() {
+        QTest::addColumn<int>("busyAfter");
+        QTest::addColumn<int>("progressAfter");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("progress");
+        QTest::newRow("nothing under the delays") << 3'600'000 << 3'600'000 << false << false;
+        QTest::newRow("busy cursor alone") << 0 << 3'600'000 << true << false;
+        QTest::newRow("busy cursor and progress") << 0 << 0 << true << true;
+    }
+
+    void feedbackWaitsForItsDelays() {
+        QFETCH(int, busyAfter);
+        QFETCH(int, progressAfter);
+        QFETCH(bool, busy);
+        QFETCH(bool, progress);
+        platform::LongWork::setDelays(std::chrono::milliseconds(busyAfter),
+                                      std::chrono::milliseconds(progressAfter));
+        const QString path = w->at("big.txt");
+        QVERIFY(fixture::put(path, bigText('a')));
+        Watcher watcher(false);
+        w->open(path);
+        w->highlight(false);
+        QCOMPARE(watcher.busySeen, busy);
+        QCOMPARE(watcher.progressSeen(), progress);
+        QVERIFY(noWindowLeft());
+        // Not cancelled: the whole document is read and coloured.
+        QCOMPARE(w->edit().textLength(), bigText('a').size());
+        QCOMPARE(w->edit().colourAt(w->edit().textLength() - 3), QColor(255, 0, 0));
+        QCOMPARE(DocumentFileName, path);
+    }
+};
+
+QTEST_MAIN(TestLongWork)
+#include "tst_longwork.moc"
