@@ -58,14 +58,16 @@ void CodePageMirror::rebuild(const QTextDocument& document) {
     readBack(document, 0, document.characterCount());
 }
 
-void CodePageMirror::follow(const QTextDocument& document, int position, int removed, int added) {
+CodePageMirror::Change CodePageMirror::follow(const QTextDocument& document, int position,
+                                              int removed, int added) {
     const auto count = std::size_t(document.characterCount());
     const auto from = std::size_t(position);
     if (from + std::size_t(removed) > bytes_.size() ||
         bytes_.size() - std::size_t(removed) + std::size_t(added) != count) {
         rebuild(document);
-        return;
+        return {position, removed, added};
     }
+    const std::string old = bytes_.substr(from, std::size_t(removed));
     // Soft breaks in the removed text go with it; those after it move with the text.
     const auto first = std::lower_bound(soft_.begin(), soft_.end(), position);
     const auto last = std::lower_bound(first, soft_.end(), position + removed);
@@ -76,6 +78,16 @@ void CodePageMirror::follow(const QTextDocument& document, int position, int rem
     else if (added > removed)
         bytes_.insert(from + std::size_t(removed), std::size_t(added - removed), '\n');
     readBack(document, position, position + added);
+    // What stayed the same at either end of the stretch is no change.
+    const char* now = bytes_.data() + from;
+    int same = 0;
+    while (same < removed && same < added && old[std::size_t(same)] == now[same])
+        ++same;
+    int tail = 0;
+    while (tail < removed - same && tail < added - same &&
+           old[std::size_t(removed - 1 - tail)] == now[added - 1 - tail])
+        ++tail;
+    return {position + same, removed - same - tail, added - same - tail};
 }
 
 void CodePageMirror::readBack(const QTextDocument& document, int from, int to) {

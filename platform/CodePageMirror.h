@@ -28,8 +28,15 @@ public:
     void load(QStringView text, std::vector<int> softBreaks);
     // Read back from the whole document, when a load ever disagrees with it.
     void rebuild(const QTextDocument& document);
-    // Follows a change of the document's content, as Qt reports it.
-    void follow(const QTextDocument& document, int position, int removed, int added);
+    // A change of the document's content: from position, removed characters gave way to added.
+    struct Change {
+        int position = 0;
+        int removed = 0;
+        int added = 0;
+    };
+    // Follows a change as Qt reports it, and returns the part of it that changed text: Qt may
+    // report a whole stretch of blocks for the first key typed into a new document.
+    Change follow(const QTextDocument& document, int position, int removed, int added);
 
     std::size_t size() const { return bytes_.size(); }
     char at(int qtPos) const { return bytes_[std::size_t(qtPos)]; }

@@ -376,8 +376,9 @@ void RichEdit::onContentsChange(int position, int removed, int added) {
     index_.invalidate(position);
     lineTextQtPos_ = -1;
     selection_.widgetMoved();
-    overlay_.follow(*doc_, position, removed, added);
-    mirror_.follow(*doc_, position, removed, added);
+    const CodePageMirror::Change change = mirror_.follow(*doc_, position, removed, added);
+    overlay_.follow(*doc_, change.position, change.removed, change.added, position,
+                    position + added);
 }
 
 void RichEdit::paintEvent(QPaintEvent* e) {
