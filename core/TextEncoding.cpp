@@ -252,42 +252,32 @@ std::u16string decodeUnicode(std::string_view bytes, TextFormat format) {
 
 namespace {
 
-// The UTF-8 of text, each lineEnd unit written as breakBytes. Measured first, then written in
-// place: a save of a large document makes one string, and each pass is one tight loop.
+// The bytes are written to a small buffer and appended to the result a block at a time. Room for
+// the longest result is only reserved: the pages the text never reaches are never touched, so
+// this costs less than measuring the text first.
+constexpr std::size_t kBlock = 16 * 1024;
+// The longest step writes four bytes, and the shortest stores one byte more.
+constexpr std::size_t kSlack = 16;
+
+// The UTF-8 of text, each lineEnd unit written as breakBytes (at most three bytes).
 std::string encodeUtf8(std::u16string_view text, std::string_view mark, char16_t lineEnd,
                        std::string_view breakBytes) {
     const char16_t* const p = text.data();
     const std::size_t n = text.size();
-    // Without branches, as if every unit stood alone; pairs and line ends are settled after.
-    std::size_t size = mark.size();
-    std::size_t surrogates = 0;
-    std::size_t lineEnds = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned u = p[i];
-        size += 1 + (u >= 0x80) + (u >= 0x800);
-        surrogates += (u & 0xF800) == 0xD800;
-        lineEnds += u == lineEnd;
-    }
-    if (surrogates != 0) {
-        // A pair takes four bytes, not the three and three of two lone units (each U+FFFD).
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            if (isHighSurrogate(p[i]) && isLowSurrogate(p[i + 1])) {
-                size -= 2;
-                ++i;
-            }
-        }
-    }
-    const std::size_t lineEndWidth = lineEnd < 0x80 ? 1 : lineEnd < 0x800 ? 2 : 3;
-    size = size - lineEnds * lineEndWidth + lineEnds * breakBytes.size();
-    // One byte to spare: a one-byte character is stored with a second byte after it, which the
-    // next character overwrites.
-    std::string out(size + 1, '\0');
-    char* o = std::copy(mark.begin(), mark.end(), out.data());
+    std::string out;
+    out.reserve(mark.size() + 3 * n);
+    out.append(mark);
+    char buffer[kBlock + kSlack];
+    char* o = buffer;
     const bool asciiEnd = lineEnd < 0x80;
     for (std::size_t i = 0; i < n; ++i) {
+        if (std::size_t(o - buffer) >= kBlock) {
+            out.append(buffer, std::size_t(o - buffer));
+            o = buffer;
+        }
         // Four ASCII units at a time, the bulk of Latin text and of what lies between words.
         if (!asciiEnd) {
-            while (i + 4 <= n) {
+            while (i + 4 <= n && std::size_t(o - buffer) < kBlock) {
                 std::uint64_t four;
                 std::memcpy(&four, p + i, 8);
                 if (four & 0xFF80FF80FF80FF80ULL)
@@ -304,7 +294,8 @@ std::string encodeUtf8(std::u16string_view text, std::string_view mark, char16_t
         }
         const unsigned u = p[i];
         if (u < 0x800 && u != lineEnd) {
-            // The bulk of Latin and Cyrillic text, one or two bytes, without a branch between.
+            // The bulk of Latin and Cyrillic text, one or two bytes, without a branch between;
+            // the second byte of a one-byte character is overwritten by the next.
             const bool two = u >= 0x80;
             o[0] = char(two ? 0xC0 | (u >> 6) : u);
             o[1] = char(0x80 | (u & 0x3F));
@@ -324,7 +315,7 @@ std::string encodeUtf8(std::u16string_view text, std::string_view mark, char16_t
             *o++ = char(0x80 | (v & 0x3F));
         }
     }
-    out.resize(size);
+    out.append(buffer, std::size_t(o - buffer));
     return out;
 }
 
@@ -332,39 +323,36 @@ std::string encodeUtf16(std::u16string_view text, std::string_view mark, bool bi
                         std::u16string_view breakUnits) {
     const char16_t* const p = text.data();
     const std::size_t n = text.size();
-    const auto lineEnds = std::size_t(std::count(text.begin(), text.end(), lineEnd));
-    std::string out(mark.size() + 2 * (n - lineEnds + lineEnds * breakUnits.size()), '\0');
-    char* o = std::copy(mark.begin(), mark.end(), out.data());
+    std::string out;
+    out.reserve(mark.size() + 2 * n * std::max<std::size_t>(1, breakUnits.size()));
+    out.append(mark);
+    char buffer[kBlock + kSlack];
+    char* o = buffer;
     const unsigned swap = big ? 8 : 0;
+    const auto put = [swap](char*& at, unsigned v) {
+        at[0] = char(v >> swap);
+        at[1] = char(v >> (8 - swap));
+        at += 2;
+    };
     for (std::size_t i = 0; i < n; ++i) {
+        if (std::size_t(o - buffer) >= kBlock) {
+            out.append(buffer, std::size_t(o - buffer));
+            o = buffer;
+        }
         unsigned u = p[i];
         if ((u & 0xF800) != 0xD800 && u != lineEnd) {
-            o[0] = char(u >> swap);
-            o[1] = char(u >> (8 - swap));
-            o += 2;
-            continue;
-        }
-        if (u == lineEnd) {
-            for (const unsigned b : breakUnits) {
-                o[0] = char(b >> swap);
-                o[1] = char(b >> (8 - swap));
-                o += 2;
-            }
-            continue;
-        }
-        const bool paired = isHighSurrogate(char16_t(u)) && i + 1 < n && isLowSurrogate(p[i + 1]);
-        if (!paired)
-            u = 0xFFFD;
-        o[0] = char(u >> swap);
-        o[1] = char(u >> (8 - swap));
-        o += 2;
-        if (paired) {
-            const unsigned low = p[++i];
-            o[0] = char(low >> swap);
-            o[1] = char(low >> (8 - swap));
-            o += 2;
+            put(o, u);
+        } else if (u == lineEnd) {
+            for (const unsigned b : breakUnits)
+                put(o, b);
+        } else if (isHighSurrogate(char16_t(u)) && i + 1 < n && isLowSurrogate(p[i + 1])) {
+            put(o, u);
+            put(o, p[++i]);
+        } else {
+            put(o, 0xFFFD);
         }
     }
+    out.append(buffer, std::size_t(o - buffer));
     return out;
 }
 

@@ -167,15 +167,16 @@ private slots:
         const auto qtEncoding = encoding == Encoding::Utf8      ? QStringConverter::Utf8
                                 : encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
                                                                 : QStringConverter::Utf16BE;
-        for (int round = 0; round < 2000; ++round) {
+        // Short texts, and a few long enough to cross the encoder's blocks many times.
+        for (int round = 0; round < 2010; ++round) {
             QString text;
-            for (int k = rng.bounded(16); k > 0; --k)
+            for (int k = rng.bounded(round < 2000 ? 16 : 40000); k > 0; --k)
                 text += QString::fromUtf16(pieces[rng.bounded(int(std::size(pieces)))]);
             const std::u16string units = text.toStdU16String();
             const std::string ours = encodeUnicode(units, {encoding, false}, 0x2029, kind);
             QStringEncoder qt(qtEncoding, QStringConverter::Flag::Stateless);
             const QByteArray theirs = qt.encode(QString(text).replace(QChar(0x2029), lineBreak));
-            QVERIFY2(QByteArray::fromStdString(ours) == theirs, qPrintable(text));
+            QVERIFY2(QByteArray::fromStdString(ours) == theirs, qPrintable(text.left(200)));
         }
     }
 
