@@ -60,6 +60,10 @@ int main(int argc, char* argv[]) {
     const Window root = DefaultRootWindow(display);
     const int width = DisplayWidth(display, DefaultScreen(display));
     const int height = DisplayHeight(display, DefaultScreen(display));
+    // Xvfb's empty screen is black: made white, only what the windows draw counts as dark.
+    XSetWindowBackground(display, root, WhitePixel(display, DefaultScreen(display)));
+    XClearWindow(display, root);
+    XSync(display, False);
     const long before = darkPixels(display, root, width, height);
 
     const auto start = Clock::now();

@@ -10,9 +10,16 @@
 
 namespace platform {
 
+namespace {
+
+constexpr std::size_t kRoom = std::size_t(1) << 16;
+
+} // namespace
+
 void CodePageMirror::adopt(std::string bytes, std::vector<int> softBreaks,
                            bool lineSeparatorBreaks) {
     bytes_ = std::move(bytes);
+    reserveRoom();
     soft_ = std::move(softBreaks);
     lineSeparatorBreaks_ = lineSeparatorBreaks;
 }
@@ -26,8 +33,14 @@ void CodePageMirror::load(QStringView text, std::vector<int> softBreaks, bool li
         *b++ = lineEnd ? '\n' : byte < 0 ? '?' : char(byte);
     }
     *b = '\n';
+    reserveRoom();
     soft_ = std::move(softBreaks);
     lineSeparatorBreaks_ = lineSeparatorBreaks;
+}
+
+void CodePageMirror::reserveRoom() {
+    // Room for typing: the first key press then moves no more than the text after it.
+    bytes_.reserve(bytes_.size() + kRoom);
 }
 
 bool CodePageMirror::isSoft(int qtPos) const {

@@ -46,6 +46,7 @@ public:
 
 private:
     void readBack(const QTextDocument& document, int from, int to);
+    void reserveRoom();
 
     std::string bytes_ = std::string(1, '\n');
     std::vector<int> soft_;

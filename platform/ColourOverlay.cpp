@@ -17,6 +17,9 @@ constexpr int kStale = -1;
 ColourOverlay::ColourOverlay() : colours_(1, 0), palette_(1), formats_(1) {}
 
 void ColourOverlay::reset(std::size_t count) {
+    colours_.clear();
+    // Room for typing: the first key press then moves no more than the colours after it.
+    colours_.reserve(count + (std::size_t(1) << 16));
     colours_.assign(count, 0);
     markedFrom_ = markedTo_ = 0;
 }

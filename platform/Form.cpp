@@ -1,11 +1,14 @@
 #include "Form.h"
 
 #include "DesktopKeys.h"
+#include "ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -68,6 +71,21 @@ void Form::followFrame() {
     if (extra == knownExtra_)
         return;
     knownExtra_ = extra;
+    applyGeometry();
+}
+
+void Form::fitToScreen() {
+    // The screen the window is wanted on; the nearest one to the program when it lies off all.
+    QScreen* screen = QGuiApplication::screenAt(outer_.center());
+    if (!screen)
+        screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect fitted = fitWithin(outer_, screen->availableGeometry(),
+                                   minimumTrack_.isValid() ? minimumTrack_ : QSize(0, 0));
+    if (fitted == outer_)
+        return;
+    outer_ = fitted;
     applyGeometry();
 }
 
@@ -157,8 +175,10 @@ void Form::moveEvent(QMoveEvent* e) {
 }
 
 void Form::showEvent(QShowEvent* e) {
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
+        fitToScreen();
         emit shown();
+    }
     QMainWindow::showEvent(e);
 }
 

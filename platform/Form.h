@@ -75,6 +75,8 @@ private:
     QSize frameExtra() const;
     void applyGeometry();
     void followFrame();
+    // Keeps the window on its screen's free area as it is shown.
+    void fitToScreen();
 
     QRect outer_;
     QSize minimumTrack_;
