@@ -24,17 +24,18 @@ void CodePageMirror::adopt(std::string bytes, std::vector<int> softBreaks,
     lineSeparatorBreaks_ = lineSeparatorBreaks;
 }
 
-void CodePageMirror::load(QStringView text, std::vector<int> softBreaks) {
+void CodePageMirror::load(QStringView text, std::vector<int> softBreaks, bool lineSeparatorBreaks) {
     bytes_.resize(std::size_t(text.size()) + 1);
     char* b = bytes_.data();
     for (const QChar c : text) {
         const int byte = glimt::cp1251::fromUnicode(c.unicode());
-        *b++ = byte < 0 ? '?' : char(byte);
+        const bool lineEnd = lineSeparatorBreaks && c == QChar::LineSeparator;
+        *b++ = lineEnd ? '\n' : byte < 0 ? '?' : char(byte);
     }
     *b = '\n';
     reserveRoom();
     soft_ = std::move(softBreaks);
-    lineSeparatorBreaks_ = false;
+    lineSeparatorBreaks_ = lineSeparatorBreaks;
 }
 
 void CodePageMirror::reserveRoom() {

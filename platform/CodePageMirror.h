@@ -24,8 +24,11 @@ public:
     // page 1251 the line separator U+2028 is a line break too; in Unicode it is a character.
     void adopt(std::string bytes, std::vector<int> softBreaks, bool lineSeparatorBreaks);
     // Made from Unicode text with '\n' for each line end: a character the code page cannot hold
-    // is '?', each half of a surrogate pair included.
-    void load(QStringView text, std::vector<int> softBreaks);
+    // is '?', each half of a surrogate pair included; U+2028 is a line break where the text's
+    // lines were gathered with it, else a character.
+    void load(QStringView text, std::vector<int> softBreaks, bool lineSeparatorBreaks);
+    // Whether U+2028 in the document is a line break rather than a character.
+    bool lineSeparatorBreaks() const { return lineSeparatorBreaks_; }
     // Read back from the whole document, when a load ever disagrees with it.
     void rebuild(const QTextDocument& document);
     // Follows a change of the document's content, as Qt reports it.

@@ -46,7 +46,7 @@ QString RichEdit::selectedQtText(int from, int to) const {
         if (c == QChar::ParagraphSeparator) {
             if (!mirror_.isSoft(from + int(i)))
                 text += u'\n';
-        } else if (c == QChar::LineSeparator && !unicode_) {
+        } else if (c == QChar::LineSeparator && mirror_.lineSeparatorBreaks()) {
             text += u'\n';
         } else {
             text += c;

@@ -364,7 +364,9 @@ private slots:
             for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next())
                 raw += (b == edit.document()->firstBlock() ? QString() : QStringLiteral("\r\n")) +
                        b.text();
-            return platform::toCodePage(raw);
+            // Lines gathered in one block are joined by U+2028; neither document holds one as
+            // a character of its own, since none enters but as a line break.
+            return platform::toCodePage(raw.replace(QChar::LineSeparator, QStringLiteral("\r\n")));
         };
         std::uint32_t seed = 7;
         const auto next = [&](int below) {
