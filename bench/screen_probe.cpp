@@ -17,6 +17,7 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,10 @@ int main(int argc, char* argv[]) {
     const pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);
+        // The program's own chatter must not mix with the figure this prints.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
         execvp(argv[dash + 1], argv + dash + 1);
         _exit(127);
     }
