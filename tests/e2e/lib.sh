@@ -124,8 +124,8 @@ e2e_framed() {
     xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
 }
 
-# Starts glimt and waits until its main window is on the screen, framed and active; sets
-# E2E_WINDOW.
+# Starts glimt and waits until its main window is on the screen, framed and active (only framed
+# with E2E_NO_ACTIVATE=1); sets E2E_WINDOW.
 e2e_glimt() {
     local program
     program=$(realpath "$1")
@@ -136,7 +136,8 @@ e2e_glimt() {
     e2e_until "no main window named Glimt" e2e_find_main_window
     E2E_WINDOW=$E2E_FOUND
     e2e_until "the main window was never framed" e2e_framed "$E2E_WINDOW"
-    e2e_activate "$E2E_WINDOW"
+    # Unless something of the program's own is to take the keyboard from it at once.
+    [ "${E2E_NO_ACTIVATE:-0}" = 1 ] || e2e_activate "$E2E_WINDOW"
 }
 
 e2e_find_window() {
