@@ -118,6 +118,8 @@ std::vector<Row> makeRows(const Results& results) {
         {"pass.bare", "Highlighting pass, Eng", "walk over bare bytes", 0, 0, kNever, ""},
         {"open", "Open", "read + convert", 3, 0, 1 * MiB, "≤ 3×"},
         {"save", "Save", "convert + write", 2, 0, 1 * MiB, "≤ 2×"},
+        {"save.inplace", "Save in place (a file with a second name)",
+         "the same save replacing the file", 0, 0, kNever, ""},
         {"open.utf8", "Open, UTF-8", "same text in code page 1251", 1.5, 0, 10 * MiB, "≤ 1.5×"},
         {"save.utf8", "Save, UTF-8", "same text in code page 1251", 1.5, 0, 10 * MiB, "≤ 1.5×"},
         {"statistics", "Statistics window", "count one byte", 3, 0, 10 * MiB, "≤ 3×"},

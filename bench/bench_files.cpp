@@ -7,6 +7,7 @@
 #include "Suite.h"
 #include "Windows.h"
 #include "core/Cp1251.h"
+#include "platform/DocumentFile.h"
 #include "platform/TextAdapters.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace bench {
@@ -112,11 +114,37 @@ void save(benchmark::State& state) {
         [&] { return timed([&] { writePlain(name, encodePlain(held)); }); });
 }
 
+// A file with a second name is written in place, after a copy of its old text is kept on the
+// disk: against the ordinary save, which replaces the file, of the same text in the same run.
+void saveInPlace(benchmark::State& state) {
+    QTemporaryDir dir;
+    QTemporaryDir recovery;
+    ::setenv("XDG_STATE_HOME", QFile::encodeName(recovery.path()).constData(), 1);
+    const QString linked = dir.filePath(QStringLiteral("linked.txt"));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    Windows w;
+    w.showMain();
+    platform::RichEdit& edit = w.editor();
+    edit.setText(mixedText(std::size_t(state.range(0))));
+    QCoreApplication::processEvents();
+    const std::string text = edit.text();
+    writePlain(QFile::encodeName(linked), text);
+    check(::link(QFile::encodeName(linked).constData(),
+                 QFile::encodeName(dir.filePath(QStringLiteral("second.txt"))).constData()) == 0,
+          "link");
+    writePlain(QFile::encodeName(plain), text);
+    alternate(
+        state, [&] { return timed([&] { platform::writeDocumentFile(linked, edit.text()); }); },
+        [&] { return timed([&] { platform::writeDocumentFile(plain, edit.text()); }); });
+    ::unsetenv("XDG_STATE_HOME");
+}
+
 } // namespace
 
 void registerFileBenchmarks() {
     registerSizes("open", open, 20, 10, 5);
     registerSizes("save", save, 20, 10, 5);
+    registerSizes("save.inplace", saveInPlace, 20, 10, 5);
 }
 
 } // namespace bench

@@ -1,6 +1,6 @@
 // Times a program from its launch until its window shows text, from outside, the same way for
 // any program: the screen's pixels are read every 5 ms and the dark ones (text) counted.
-//     screen_probe settle -- COMMAND...      prints the count once it has held still for a second
+//     screen_probe settle -- COMMAND...      prints the count once it has held still for 3 s
 //                                            (but for a blinking caret)
 //     screen_probe shown COUNT -- COMMAND... prints the seconds until at least COUNT dark pixels
 // "settle" on an empty file gives what the program's own window draws without any text (menus,
@@ -60,6 +60,10 @@ int main(int argc, char* argv[]) {
     const Window root = DefaultRootWindow(display);
     const int width = DisplayWidth(display, DefaultScreen(display));
     const int height = DisplayHeight(display, DefaultScreen(display));
+    // Xvfb's empty screen is black: made white, only what the windows draw counts as dark.
+    XSetWindowBackground(display, root, WhitePixel(display, DefaultScreen(display)));
+    XClearWindow(display, root);
+    XSync(display, False);
     const long before = darkPixels(display, root, width, height);
 
     const auto start = Clock::now();
@@ -84,7 +88,7 @@ int main(int argc, char* argv[]) {
             if (high - low > kCaret) {
                 low = high = dark;
                 stillSince = now;
-            } else if (dark > 0 && now - stillSince > std::chrono::seconds(1)) {
+            } else if (dark > 0 && now - stillSince > std::chrono::seconds(3)) {
                 std::printf("%ld\n", high);
                 status = 0;
                 break;

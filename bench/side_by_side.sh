@@ -62,7 +62,7 @@ file_of() { # program size
 
 # A screenful of text, beyond what the program's window draws on its own.
 text_pixels=3000
-programs=(glimt featherpad mousepad kwrite)
+read -r -a programs <<<"${GLIMT_SIDE_PROGRAMS:-glimt featherpad mousepad kwrite}"
 echo "| Program | Size | Start to text shown (median of $runs) | Runs |"
 echo "|---|---|---|---|"
 for program in "${programs[@]}"; do

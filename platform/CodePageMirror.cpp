@@ -10,23 +10,37 @@
 
 namespace platform {
 
+namespace {
+
+constexpr std::size_t kRoom = std::size_t(1) << 16;
+
+} // namespace
+
 void CodePageMirror::adopt(std::string bytes, std::vector<int> softBreaks,
                            bool lineSeparatorBreaks) {
     bytes_ = std::move(bytes);
+    reserveRoom();
     soft_ = std::move(softBreaks);
     lineSeparatorBreaks_ = lineSeparatorBreaks;
 }
 
-void CodePageMirror::load(QStringView text, std::vector<int> softBreaks) {
+void CodePageMirror::load(QStringView text, std::vector<int> softBreaks, bool lineSeparatorBreaks) {
     bytes_.resize(std::size_t(text.size()) + 1);
     char* b = bytes_.data();
     for (const QChar c : text) {
         const int byte = glimt::cp1251::fromUnicode(c.unicode());
-        *b++ = byte < 0 ? '?' : char(byte);
+        const bool lineEnd = lineSeparatorBreaks && c == QChar::LineSeparator;
+        *b++ = lineEnd ? '\n' : byte < 0 ? '?' : char(byte);
     }
     *b = '\n';
+    reserveRoom();
     soft_ = std::move(softBreaks);
-    lineSeparatorBreaks_ = false;
+    lineSeparatorBreaks_ = lineSeparatorBreaks;
+}
+
+void CodePageMirror::reserveRoom() {
+    // Room for typing: the first key press then moves no more than the text after it.
+    bytes_.reserve(bytes_.size() + kRoom);
 }
 
 bool CodePageMirror::isSoft(int qtPos) const {
@@ -45,14 +59,16 @@ void CodePageMirror::rebuild(const QTextDocument& document) {
     readBack(document, 0, document.characterCount());
 }
 
-void CodePageMirror::follow(const QTextDocument& document, int position, int removed, int added) {
+CodePageMirror::Change CodePageMirror::follow(const QTextDocument& document, int position,
+                                              int removed, int added) {
     const auto count = std::size_t(document.characterCount());
     const auto from = std::size_t(position);
     if (from + std::size_t(removed) > bytes_.size() ||
         bytes_.size() - std::size_t(removed) + std::size_t(added) != count) {
         rebuild(document);
-        return;
+        return {position, removed, added};
     }
+    const std::string old = bytes_.substr(from, std::size_t(removed));
     // Soft breaks in the removed text go with it; those after it move with the text.
     const auto first = std::lower_bound(soft_.begin(), soft_.end(), position);
     const auto last = std::lower_bound(first, soft_.end(), position + removed);
@@ -63,6 +79,16 @@ void CodePageMirror::follow(const QTextDocument& document, int position, int rem
     else if (added > removed)
         bytes_.insert(from + std::size_t(removed), std::size_t(added - removed), '\n');
     readBack(document, position, position + added);
+    // What stayed the same at either end of the stretch is no change.
+    const char* now = bytes_.data() + from;
+    int same = 0;
+    while (same < removed && same < added && old[std::size_t(same)] == now[same])
+        ++same;
+    int tail = 0;
+    while (tail < removed - same && tail < added - same &&
+           old[std::size_t(removed - 1 - tail)] == now[added - 1 - tail])
+        ++tail;
+    return {position + same, removed - same - tail, added - same - tail};
 }
 
 void CodePageMirror::readBack(const QTextDocument& document, int from, int to) {

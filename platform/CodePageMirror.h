@@ -24,12 +24,22 @@ public:
     // page 1251 the line separator U+2028 is a line break too; in Unicode it is a character.
     void adopt(std::string bytes, std::vector<int> softBreaks, bool lineSeparatorBreaks);
     // Made from Unicode text with '\n' for each line end: a character the code page cannot hold
-    // is '?', each half of a surrogate pair included.
-    void load(QStringView text, std::vector<int> softBreaks);
+    // is '?', each half of a surrogate pair included; U+2028 is a line break where the text's
+    // lines were gathered with it, else a character.
+    void load(QStringView text, std::vector<int> softBreaks, bool lineSeparatorBreaks);
+    // Whether U+2028 in the document is a line break rather than a character.
+    bool lineSeparatorBreaks() const { return lineSeparatorBreaks_; }
     // Read back from the whole document, when a load ever disagrees with it.
     void rebuild(const QTextDocument& document);
-    // Follows a change of the document's content, as Qt reports it.
-    void follow(const QTextDocument& document, int position, int removed, int added);
+    // A change of the document's content: from position, removed characters gave way to added.
+    struct Change {
+        int position = 0;
+        int removed = 0;
+        int added = 0;
+    };
+    // Follows a change as Qt reports it, and returns the part of it that changed text: Qt may
+    // report a whole stretch of blocks for the first key typed into a new document.
+    Change follow(const QTextDocument& document, int position, int removed, int added);
 
     std::size_t size() const { return bytes_.size(); }
     char at(int qtPos) const { return bytes_[std::size_t(qtPos)]; }
@@ -43,6 +53,7 @@ public:
 
 private:
     void readBack(const QTextDocument& document, int from, int to);
+    void reserveRoom();
 
     std::string bytes_ = std::string(1, '\n');
     std::vector<int> soft_;

@@ -17,11 +17,15 @@ constexpr int kStale = -1;
 ColourOverlay::ColourOverlay() : colours_(1, 0), palette_(1), formats_(1) {}
 
 void ColourOverlay::reset(std::size_t count) {
+    colours_.clear();
+    // Room for typing: the first key press then moves no more than the colours after it.
+    colours_.reserve(count + (std::size_t(1) << 16));
     colours_.assign(count, 0);
     markedFrom_ = markedTo_ = 0;
 }
 
-void ColourOverlay::follow(const QTextDocument& document, int position, int removed, int added) {
+void ColourOverlay::follow(const QTextDocument& document, int position, int removed, int added,
+                           int staleFrom, int staleTo) {
     markedFrom_ = markedTo_ = 0;
     const auto count = std::size_t(document.characterCount());
     const auto from = std::size_t(position);
@@ -38,7 +42,7 @@ void ColourOverlay::follow(const QTextDocument& document, int position, int remo
     } else {
         colours_.assign(count, 0);
     }
-    markStale(document, position, position + added + 1);
+    markStale(document, std::min(position, staleFrom), std::max(position + added, staleTo) + 1);
 }
 
 void ColourOverlay::markStale(const QTextDocument& document, int from, int to) {

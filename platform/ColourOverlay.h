@@ -24,7 +24,10 @@ public:
     // Every character back to the automatic colour, for a document of count Qt positions.
     void reset(std::size_t count);
     // Follows a change of the document's content: new text takes the automatic colour.
-    void follow(const QTextDocument& document, int position, int removed, int added);
+    // Qt may report more than changed: the blocks of [staleFrom, staleTo] are marked for new
+    // colours all the same, since Qt lays them out anew.
+    void follow(const QTextDocument& document, int position, int removed, int added, int staleFrom,
+                int staleTo);
 
     // Colours Qt positions [from, to). The walk colours one block's look-alikes one by one: the
     // block is marked for new colours only once.

@@ -67,17 +67,20 @@ PreparedText prepareCodePage(std::string_view bytes) {
     return out;
 }
 
-PreparedText prepareUnicode(QStringView text) {
+PreparedText prepareUnicode(QStringView text, bool gather) {
     PreparedText out;
     const qsizetype room = text.size() + text.size() / kSoftFrom + 1;
     out.content.resize(room);
     QChar* c = out.content.data();
     const QChar* const c0 = c;
+    int block = 0;
     int line = 0;
     bool softDue = false;
     for (const QChar u : text) {
         if (u == u'\n') {
-            *c++ = u;
+            const bool blockEnd = !gather || block >= kGathered;
+            *c++ = blockEnd ? QChar(u'\n') : QChar(QChar::LineSeparator);
+            block = blockEnd ? 0 : block + 1;
             line = 0;
             softDue = false;
             continue;
@@ -86,10 +89,11 @@ PreparedText prepareUnicode(QStringView text) {
         if (softDue && !u.isLowSurrogate()) {
             out.soft.push_back(int(c - c0));
             *c++ = u'\n';
-            line = 0;
+            block = line = 0;
             softDue = false;
         }
         *c++ = u;
+        ++block;
         softDue = ++line >= kLongest || (line >= kSoftFrom && (u == u' ' || u == u'\t'));
     }
     out.content.truncate(c - c0);

@@ -32,9 +32,10 @@ struct PreparedText {
 
 // From code page 1251 bytes; CR LF, a lone CR and a lone LF each make one line break.
 PreparedText prepareCodePage(std::string_view bytes);
-// From Unicode text with '\n' for each line break; U+2028 is a character there, so lines are
-// not gathered, and the mirror is left for the caller to make.
-PreparedText prepareUnicode(QStringView text);
+// From Unicode text with '\n' for each line break, the mirror left for the caller to make. Lines
+// are gathered only when asked: where the text holds U+2028 as a character of its own, the joins
+// could not be told from it.
+PreparedText prepareUnicode(QStringView text, bool gather);
 
 // A new plain-text document holding text, made in steps apart from the one the editor shows, so
 // that the editor's document stays as it was until the new one is whole. It takes the fonts and

@@ -78,11 +78,14 @@ bool RichEdit::setUnicodeText(QString text, const Progress& progress) {
         }
     }
     text.truncate(out - text.constData());
-    PreparedText prepared = prepareUnicode(text);
+    // Nothing typed, pasted or dropped brings a U+2028 in (it becomes a line break), so a text
+    // without one may have its lines gathered like a code page text's.
+    const bool gather = !text.contains(QChar::LineSeparator);
+    PreparedText prepared = prepareUnicode(text, gather);
     text = QString();
     if (!adopt(prepared.content, progress))
         return false;
-    mirror_.load(prepared.content, std::move(prepared.soft));
+    mirror_.load(prepared.content, std::move(prepared.soft), gather);
     unicode_ = true;
     loaded();
     return true;
@@ -115,8 +118,10 @@ void RichEdit::loaded() {
 
 QString RichEdit::qtText() const {
     // U+2029 between blocks, and nothing else of Qt's own in a plain document; the blocks that
-    // only cut a long line are joined again.
+    // only cut a long line are joined again, and the lines gathered in a block part again.
     QString raw = doc_->toRawText();
+    if (mirror_.lineSeparatorBreaks())
+        std::replace(raw.begin(), raw.end(), QChar(QChar::LineSeparator), QChar(kLineEnd));
     const std::vector<int>& soft = mirror_.softBreaks();
     if (soft.empty())
         return raw;
@@ -189,12 +194,17 @@ bool RichEdit::secondHalfAt(int qtPos) const {
     if (offset <= 0 || offset >= line->length || line->length > kCopiedLine)
         return doc_->characterAt(qtPos).isLowSurrogate() &&
                doc_->characterAt(qtPos - 1).isHighSurrogate();
-    // A Unicode document gathers no lines: each of its lines starts a block.
+    // The text of the block that holds the line, which may hold other lines gathered with it.
     if (lineTextQtPos_ != line->qtPos) {
+        const QTextBlock block = doc_->findBlock(line->qtPos);
         lineTextQtPos_ = line->qtPos;
-        lineText_ = doc_->findBlock(line->qtPos).text();
+        lineTextBase_ = block.position();
+        lineText_ = block.text();
     }
-    return lineText_[offset].isLowSurrogate() && lineText_[offset - 1].isHighSurrogate();
+    const qsizetype at = qtPos - lineTextBase_;
+    if (at <= 0 || at >= lineText_.size())
+        return false;
+    return lineText_[at].isLowSurrogate() && lineText_[at - 1].isHighSurrogate();
 }
 
 void RichEdit::readWidgetSelection() const {
@@ -376,8 +386,9 @@ void RichEdit::onContentsChange(int position, int removed, int added) {
     index_.invalidate(position);
     lineTextQtPos_ = -1;
     selection_.widgetMoved();
-    overlay_.follow(*doc_, position, removed, added);
-    mirror_.follow(*doc_, position, removed, added);
+    const CodePageMirror::Change change = mirror_.follow(*doc_, position, removed, added);
+    overlay_.follow(*doc_, change.position, change.removed, change.added, position,
+                    position + added);
 }
 
 void RichEdit::paintEvent(QPaintEvent* e) {

@@ -147,6 +147,7 @@ private:
     bool unicode_ = false;
     // The text of the line the walk last asked about, for telling the halves of pairs apart.
     mutable int lineTextQtPos_ = -1;
+    mutable int lineTextBase_ = 0;
     mutable QString lineText_;
 
     QString popupMenu_;

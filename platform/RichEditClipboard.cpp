@@ -2,15 +2,39 @@
 // '\n', and comes in only as the document can hold it.
 #include "InputFilter.h"
 #include "RichEdit.h"
+#include "core/Cp1251.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace platform {
 
 QString RichEdit::selectedQtText(int from, int to) const {
+    if (!unicode_) {
+        // The code page copy holds every character of such a document: converting it back costs
+        // a table look-up a character, not a walk over Qt's fragments.
+        const char* const bytes = mirror_.data();
+        const std::vector<int>& soft = mirror_.softBreaks();
+        auto nextSoft = std::lower_bound(soft.begin(), soft.end(), from);
+        QString text(to - from, Qt::Uninitialized);
+        QChar* out = text.data();
+        for (int i = from; i < to; ++i) {
+            const char byte = bytes[i];
+            if (byte == '\n' && nextSoft != soft.end() && *nextSoft == i) {
+                ++nextSoft;
+                continue;
+            }
+            *out++ = byte == '\n'
+                         ? QChar(u'\n')
+                         : QChar(glimt::cp1251::toUnicode(static_cast<unsigned char>(byte)));
+        }
+        text.truncate(out - text.constData());
+        return text;
+    }
     QTextCursor cursor(doc_);
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -22,7 +46,7 @@ QString RichEdit::selectedQtText(int from, int to) const {
         if (c == QChar::ParagraphSeparator) {
             if (!mirror_.isSoft(from + int(i)))
                 text += u'\n';
-        } else if (c == QChar::LineSeparator && !unicode_) {
+        } else if (c == QChar::LineSeparator && mirror_.lineSeparatorBreaks()) {
             text += u'\n';
         } else {
             text += c;

@@ -7,7 +7,9 @@
 #include "forms/Unit1.h"
 #include "platform/RichEdit.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -51,6 +53,12 @@ private slots:
             QCOMPARE(qint64(text.size()), kSize);
             QVERIFY(allZero(text.data(), text.data() + text.size()));
         }
+        // A stretch across the place where the line is cut into blocks copies whole, nothing
+        // added at the cut.
+        edit.setSelStart(16000);
+        edit.setSelLength(2000);
+        edit.copyToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(2000, QChar(0)));
         edit.setModified(true);
         w.save();
         QCOMPARE(w.messages(), QStringList());

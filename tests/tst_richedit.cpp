@@ -41,6 +41,30 @@ class TestRichEdit : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt reports the first key typed into a new document as a change of every block from the
+    // caret's on: only the character typed may lose its colour.
+    void typingKeepsTheColoursAroundIt() {
+        RichEdit edit;
+        edit.show();
+        edit.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        std::string text;
+        for (int i = 0; i < 400; ++i)
+            text += "Cat bbb\r\n";
+        edit.setText(text);
+        QVERIFY(edit.highlightPass(true, false));
+        edit.setSelStart(45);
+        edit.flush();
+        QCoreApplication::processEvents();
+        const QString before = colourMap(edit);
+        type(&edit, QStringLiteral("zz"));
+        const QString after = colourMap(edit);
+        QCOMPARE(after.size(), before.size() + 2);
+        QCOMPARE(after.left(45), before.left(45));
+        QCOMPARE(after.mid(45, 2), QStringLiteral(".."));
+        QCOMPARE(after.mid(47), before.mid(45));
+    }
+
     void positionsCountLineBreaksAsTwo() {
         RichEdit edit;
         edit.setText("ab\r\ncd\ne\rf");
@@ -364,7 +388,9 @@ private slots:
             for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next())
                 raw += (b == edit.document()->firstBlock() ? QString() : QStringLiteral("\r\n")) +
                        b.text();
-            return platform::toCodePage(raw);
+            // Lines gathered in one block are joined by U+2028; neither document holds one as
+            // a character of its own, since none enters but as a line break.
+            return platform::toCodePage(raw.replace(QChar::LineSeparator, QStringLiteral("\r\n")));
         };
         std::uint32_t seed = 7;
         const auto next = [&](int below) {

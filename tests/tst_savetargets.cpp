@@ -445,21 +445,33 @@ private slots:
     void aFileWithALongName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("secondName");
         const QString latin = QString(251, u'a') + QStringLiteral(".txt");
         const QString cyrillic = QString(123, u'я') + QStringLiteral(".txt");
-        QTest::newRow("255 bytes, a new file") << latin << false;
-        QTest::newRow("255 bytes, the file replaced") << latin << true;
-        QTest::newRow("123 Cyrillic letters and .txt, a new file") << cyrillic << false;
-        QTest::newRow("123 Cyrillic letters and .txt, the file replaced") << cyrillic << true;
+        QTest::newRow("255 bytes, a new file") << latin << false << false;
+        QTest::newRow("255 bytes, the file replaced") << latin << true << false;
+        QTest::newRow("255 bytes, written in place with its recovery copy")
+            << latin << true << true;
+        QTest::newRow("123 Cyrillic letters and .txt, a new file") << cyrillic << false << false;
+        QTest::newRow("123 Cyrillic letters and .txt, the file replaced")
+            << cyrillic << true << false;
+        QTest::newRow("123 Cyrillic letters and .txt, written in place with its recovery copy")
+            << cyrillic << true << true;
     }
 
     void aFileWithALongName() {
         QFETCH(QString, name);
         QFETCH(bool, exists);
+        QFETCH(bool, secondName);
         QVERIFY(nameOf(name).size() <= 255);
         const QString doc = at(name);
+        QStringList names{name};
         if (exists) {
             QVERIFY(put(doc, "old text\r\n"));
+            if (secondName) {
+                QVERIFY(::link(nameOf(doc).constData(), nameOf(at("second.txt")).constData()) == 0);
+                names << QStringLiteral("second.txt");
+            }
             w->open(doc);
             QCOMPARE(w->messages(), QStringList());
         }
@@ -474,7 +486,11 @@ private slots:
         QVERIFY(!w->edit().isModified());
         QCOMPARE(DocumentFileName, doc);
         QCOMPARE(bytesOf(doc), QByteArray("new text\r\n"));
-        QCOMPARE(entries(w->dir.path()), QStringList{name});
+        if (secondName)
+            QCOMPARE(bytesOf(at("second.txt")), QByteArray("new text\r\n"));
+        names.sort();
+        QCOMPARE(entries(w->dir.path()), names);
+        QCOMPARE(w->recoveryCopies(), QStringList());
     }
 
     // ---- names that are not UTF-8 -------------------------------------------------------------

@@ -98,9 +98,8 @@ class TestUnicodeFiles : public QObject {
 
     // The document's characters as Qt holds them, each line break as LF.
     QString shown() const {
-        // A code page 1251 document may also break lines inside a block, with U+2028.
-        QString raw = w->edit().document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
-        return w->edit().isUnicode() ? raw : raw.replace(QChar::LineSeparator, u'\n');
+        // Lines may be gathered in one block, joined by U+2028: the editor parts them again.
+        return w->edit().qtText().replace(QChar(platform::RichEdit::kLineEnd), u'\n');
     }
 
 private slots:

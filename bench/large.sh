@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the release build and times a large document end to end on a virtual X display
+# (bench/large_document): open, the pass in each mode, key presses, select all and copy, save and
+# peak memory, each beside its baseline from the same run. Prints Markdown rows.
+# Usage: large.sh [SIZE_MIB...]   (10 100 by default); GLIMT_BUILD_DIR as for bench.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir=${GLIMT_BUILD_DIR:-build}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
+cmake --preset default -B "$dir" >/dev/null
+cmake --build "$dir" -j "${GLIMT_JOBS:-6}" --target large_document >/dev/null
+
+work=$(mktemp -d)
+. scripts/xvfb-display.sh
+xvfb_display_start "$work/xvfb.log" || { echo "no X display could be started" >&2; exit 1; }
+trap 'kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+echo "| Operation | Glimt | Baseline | Baseline figure | Ratio | Target |"
+echo "|---|---|---|---|---|---|"
+for mib in "${sizes[@]}"; do
+    echo "| **$mib MiB** | | | | | |"
+    "$dir/bench/large_document" $((mib * 1048576)) "$work"
+done

@@ -1,0 +1,177 @@
+// A large document as the user meets it, each figure from the input to the answer painted, on a
+// real display (Xvfb) rather than the offscreen one: "Открыть" (the routine the command line and
+// "Открыть" share, with its progress and all), "Выделить" in each mode, key presses in the
+// highlighted document, select all and copy, save, and the peak memory. Beside each, in the same
+// run, a baseline that does only what cannot be avoided. Prints Markdown rows.
+//     large_document SIZE_BYTES FOLDER
+#include "Measure.h"
+#include "MixedText.h"
+#include "Windows.h"
+#include "core/Cp1251.h"
+#include "core/LookAlikes.h"
+#include "platform/DocumentText.h"
+#include "platform/TextAdapters.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+long long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
+
+void writePlain(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) ||
+        ::fdatasync(fd) != 0)
+        std::perror("write");
+    ::close(fd);
+}
+
+// Everything the event loop has to do, painting included, done now.
+void settle(QWidget& window) {
+    QCoreApplication::processEvents();
+    window.repaint();
+    QCoreApplication::processEvents();
+}
+
+void row(const char* what, double seconds, const char* baseline, double base, const char* target) {
+    std::printf("| %s | %.3g s | %s | %.3g s | %.1f× | %s |\n", what, seconds, baseline, base,
+                seconds / base, target);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s SIZE_BYTES FOLDER\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    bench::Windows::prepareApplication();
+    const std::size_t size = std::strtoull(argv[1], nullptr, 10);
+    const std::string folder = argv[2];
+    const std::string path = folder + "/document.txt";
+    writePlain(path, bench::mixedText(size));
+
+    bench::Windows w;
+    w.showMain();
+    settle(w.form1);
+    const long long emptyPeak = peakResidentKiB();
+    platform::RichEdit& edit = w.editor();
+
+    // The baseline of an open: the bytes read and converted into the UTF-16 Qt holds.
+    const double readConvert = bench::timed([&] {
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        QString text(bytes.size(), Qt::Uninitialized);
+        QChar* out = text.data();
+        for (const char c : bytes)
+            *out++ = QChar(glimt::cp1251::toUnicode(static_cast<unsigned char>(c)));
+    });
+    const double open = bench::timed([&] {
+        w.form1.openDocument(QString::fromStdString(path));
+        settle(w.form1);
+    });
+    row("Open, to the text painted", open, "read + convert", readConvert, "≤ 2 s");
+
+    // The baseline of a pass: one look-up per byte of the text, counting the set's members.
+    const std::string text = edit.text();
+    std::array<bool, 256> latin{};
+    for (const unsigned char c : glimt::LatinLookAlikes)
+        latin[c] = true;
+    std::size_t members = 0;
+    const double scan = bench::timed([&] {
+        for (const char c : text)
+            members += latin[static_cast<unsigned char>(c)];
+    });
+    for (const bool eng : {true, false}) {
+        w.chooseMode(eng);
+        const double pass = bench::timed([&] {
+            w.form1.Button1Click();
+            settle(w.form1);
+        });
+        row(eng ? "Pass, Eng, to the colours painted" : "Pass, Rus, to the colours painted", pass,
+            "table scan", scan, "≤ 1 s; ≤ 10× at 10 MiB");
+    }
+
+    // Key presses in the middle of the highlighted document, each until it is painted; the
+    // baseline is the same in an empty editor.
+    edit.setFocus();
+    edit.setSelStart(edit.textLength() / 2);
+    edit.flush();
+    settle(w.form1);
+    const auto press = [&](platform::RichEdit& target) {
+        return bench::timed([&] {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(&target, &down);
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(&target, &up);
+            target.viewport()->repaint();
+        });
+    };
+    std::vector<double> keys;
+    for (int i = 0; i < 21; ++i)
+        keys.push_back(press(edit));
+    platform::RichEdit blank;
+    blank.resize(edit.size());
+    blank.show();
+    blank.setFocus();
+    settle(blank);
+    std::vector<double> blankKeys;
+    for (int i = 0; i < 21; ++i)
+        blankKeys.push_back(press(blank));
+    blank.hide();
+    row("First key press, to painted", keys.front(), "empty document", blankKeys.front(),
+        "≤ 16 ms");
+    const double slowest = *std::max_element(keys.begin() + 1, keys.end());
+    row("Slowest of the next 20 key presses", slowest, "empty document",
+        *std::max_element(blankKeys.begin() + 1, blankKeys.end()), "≤ 16 ms");
+
+    // Select all and copy, against copying the text's bytes once.
+    std::string copied;
+    const double copyBase = bench::timed([&] { copied = edit.text(); });
+    const double copy = bench::timed([&] {
+        w.form1.N22Click();
+        edit.copyToClipboard();
+        settle(w.form1);
+    });
+    row("Select all + copy", copy, "the text copied once", copyBase, "≤ 0.5 s");
+
+    // Save, against the same bytes written with plain system calls.
+    const std::string saved = folder + "/saved.txt";
+    const double saveBase = bench::timed([&] { writePlain(folder + "/plain.txt", copied); });
+    const double save = bench::timed([&] {
+        platform::writeDocumentFile(QString::fromStdString(saved),
+                                    platform::documentBytes(edit, {}));
+    });
+    row("Save", save, "write + fdatasync", saveBase, "≤ 1 s");
+
+    const double perChar =
+        double(peakResidentKiB() - emptyPeak) * 1024.0 / double(edit.textLength());
+    std::printf("| Peak memory above the empty program | %.1f B/char | empty program | %.1f MiB | "
+                "| ≤ 12 B/char |\n",
+                perChar, double(emptyPeak) / 1024.0);
+    std::fprintf(stderr, "members %zu\n", members);
+    return 0;
+}
