@@ -120,8 +120,14 @@ void ColourOverlay::apply(const QTextBlock& block) {
         i = j;
     }
     // Setting formats throws the block's lines away; a block that never had colours keeps them.
-    if (!ranges.isEmpty() || !layout->formats().isEmpty())
+    if (!ranges.isEmpty() || !layout->formats().isEmpty()) {
         layout->setFormats(ranges);
+        // Qt counts new formats as a change of the block that it reports only with the next edit
+        // of the text, joined with every such block since: the first key typed after a pass
+        // would then report all of them. Told now, the layout takes it at once.
+        const_cast<QTextDocument*>(block.document())
+            ->markContentsDirty(block.position(), block.length());
+    }
     QTextBlock marked = block;
     marked.setUserState(coloured_);
 }

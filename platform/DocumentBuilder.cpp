@@ -16,7 +16,7 @@ namespace {
 constexpr qsizetype kStep = qsizetype(1) << 20;
 
 // Lines are gathered until a block holds this many characters.
-constexpr int kGathered = 4096;
+constexpr int kGathered = 1024;
 // The longest block a line is left in; past kSoftFrom characters a blank ends it.
 constexpr int kLongest = 16384;
 constexpr int kSoftFrom = kLongest - 1024;

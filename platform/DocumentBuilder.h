@@ -21,7 +21,7 @@ using Progress = std::function<bool(double done)>;
 // Qt's document costs some microseconds and some hundred bytes for each block, and lays a block
 // out whole however little of it shows: one block per line makes a large file slow to open, and
 // one very long line makes a block too long to lay out at all. So short lines are gathered into
-// blocks of a few thousand characters, joined by the line separator U+2028, which Qt lays out
+// blocks of about a thousand characters, joined by the line separator U+2028, which Qt lays out
 // as a line break inside a block; and a line longer than Qt can lay out quickly is cut into
 // blocks by soft breaks, preferably after a blank, which the text itself does not hold.
 struct PreparedText {
