@@ -59,9 +59,19 @@ e2e_wm_running() {
 e2e_start() {
     xvfb_display_start "$E2E_DIR/xvfb.log" "${1:-1280x800}" || e2e_fail "no X display could be started"
     E2E_PIDS+=("$XVFB_PID")
-    openbox >"$E2E_DIR/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    e2e_until "the window manager did not start" e2e_wm_running
+    e2e_until "the X display takes no connections" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
+    # On a loaded machine openbox was seen to give up at once on a display that had just
+    # answered ("Failed to open the display"): it is started again while it has not lasted.
+    local attempt wm
+    for attempt in 1 2 3; do
+        openbox >>"$E2E_DIR/openbox.log" 2>&1 &
+        wm=$!
+        E2E_PIDS+=($wm)
+        wm_up() { e2e_wm_running || ! kill -0 "$wm" 2>/dev/null; }
+        e2e_until "the window manager did not start" wm_up
+        e2e_wm_running && break
+    done
+    e2e_wm_running || e2e_fail "the window manager did not start: $(cat "$E2E_DIR/openbox.log")"
     # A Russian layout beside the US one, as a Russian user's keyboard has: xdotool then finds
     # every Cyrillic letter on a real key of the second group, instead of remapping a spare key
     # for each new letter, which a busy application could read after the mapping changed back.
@@ -114,8 +124,8 @@ e2e_framed() {
     xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '
 }
 
-# Starts glimt and waits until its main window is on the screen, framed and active; sets
-# E2E_WINDOW.
+# Starts glimt and waits until its main window is on the screen, framed and active (only framed
+# with E2E_NO_ACTIVATE=1); sets E2E_WINDOW.
 e2e_glimt() {
     local program
     program=$(realpath "$1")
@@ -126,7 +136,8 @@ e2e_glimt() {
     e2e_until "no main window named Glimt" e2e_find_main_window
     E2E_WINDOW=$E2E_FOUND
     e2e_until "the main window was never framed" e2e_framed "$E2E_WINDOW"
-    e2e_activate "$E2E_WINDOW"
+    # Unless something of the program's own is to take the keyboard from it at once.
+    [ "${E2E_NO_ACTIVATE:-0}" = 1 ] || e2e_activate "$E2E_WINDOW"
 }
 
 e2e_find_window() {

@@ -49,6 +49,9 @@ e2e_until "the menus did not close" blank
 # The editor's context menu, opened from the keyboard: by the Menu key, and by Shift+F10 as on
 # both desktops. Opened so, no entry is highlighted.
 for key in Menu shift+F10; do
+    # A click in the editor gives it the keyboard again: keys sent while a closing menu still
+    # held the keyboard's grab would be lost with it.
+    e2e_click "$E2E_WINDOW" 200 100
     xdotool key "$key"
     expect_entries "context menu by $key" 5
     xdotool key Escape
@@ -57,6 +60,7 @@ done
 
 # Ctrl+Y redoes what Ctrl+Z undid, as Ctrl+Shift+Z does.
 written() { ! blank; }
+e2e_click "$E2E_WINDOW" 200 100
 for redo in ctrl+y ctrl+shift+z; do
     xdotool type --delay 30 "Cat"
     e2e_until "the typed text did not arrive" written

@@ -42,7 +42,8 @@ e2e_until "the file with a code page 1251 name is not shown (lines: $(editor_lin
 closes_unasked "after opening a file whose name is not UTF-8"
 
 # glimt MISSING: the error box comes up over the main window, which stays when it is answered.
-e2e_glimt "$glimt" missing.txt
+# The error box takes the keyboard as soon as it is up, perhaps before the main window had it.
+E2E_NO_ACTIVATE=1 e2e_glimt "$glimt" missing.txt
 error_box() {
     local id
     for id in $(xdotool search --onlyvisible --name '^Glimt$' 2>/dev/null || true); do
