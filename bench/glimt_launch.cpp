@@ -2,6 +2,7 @@
 // made the same way, the main window shown, then the program quits at the first idle moment of
 // its event loop. With GLIMT_BENCH_DOCUMENT naming a file, it then opens that file as "Открыть"
 // does, presses "Выделить", lets the colours be painted and prints its peak resident memory.
+#include "PeakMemory.h"
 #include "StartupProbe.h"
 #include "Windows.h"
 #include "platform/DocumentText.h"
@@ -11,19 +12,9 @@
 #include <QFile>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-long long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6));
-    return -1;
-}
 
 void openAndHighlight(bench::Windows& w, const QString& path) {
     platform::RichEdit& edit = w.editor();

@@ -6,6 +6,7 @@
 //     large_document SIZE_BYTES FOLDER
 #include "Measure.h"
 #include "MixedText.h"
+#include "PeakMemory.h"
 #include "Windows.h"
 #include "core/Cp1251.h"
 #include "core/LookAlikes.h"
@@ -29,15 +30,6 @@
 #include <vector>
 
 namespace {
-
-long long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6));
-    return -1;
-}
 
 void writePlain(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

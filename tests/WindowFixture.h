@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -123,6 +124,34 @@ inline void showModally(ModalShowing& seen, platform::Form& window, const char* 
             QTimer::singleShot(0, &window, [&window] { window.hide(); });
     });
     part<QAction>(*Form1, entry)->trigger();
+}
+
+// The ways a user ends a window shown modally, as rows of a _data() function: its "Закрыть"
+// clicked, a key where the focus is, or the close box.
+inline void addClosingRows() {
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("Закрыть clicked") << "click";
+    QTest::newRow("Enter on the focused Закрыть") << "Return";
+    QTest::newRow("keypad Enter on the focused Закрыть") << "Enter";
+    QTest::newRow("space bar on the focused Закрыть") << "Space";
+    QTest::newRow("close box") << "close box";
+}
+
+// Closes window as the row of addClosingRows() says.
+inline void closeBy(QWidget& window, const QString& closing) {
+    if (closing == QLatin1String("close box")) {
+        // What the window system sends when the frame's close box is pressed.
+        QCloseEvent close;
+        QApplication::sendEvent(window.windowHandle(), &close);
+    } else if (closing == QLatin1String("click")) {
+        QTest::mouseClick(part<QPushButton>(window, "Button1"), Qt::LeftButton);
+    } else {
+        const Qt::Key key = closing == QLatin1String("Return")  ? Qt::Key_Return
+                            : closing == QLatin1String("Enter") ? Qt::Key_Enter
+                                                                : Qt::Key_Space;
+        // Through the window, as the window system delivers keys: to the focus.
+        QTest::keyClick(window.windowHandle(), key);
+    }
 }
 
 // The three windows as the program makes them, answered by a shell of class S (ScriptedShell or

@@ -343,36 +343,12 @@ private slots:
         fx->form2->hide();
     }
 
-    void closingHidesAndEndsTheShowing_data() {
-        QTest::addColumn<QString>("closing");
-        QTest::newRow("Закрыть clicked") << "click";
-        QTest::newRow("Enter on the focused Закрыть") << "Return";
-        QTest::newRow("keypad Enter on the focused Закрыть") << "Enter";
-        QTest::newRow("space bar on the focused Закрыть") << "Space";
-        QTest::newRow("close box") << "close box";
-    }
-
-    // Closes the window as the user would: a click, a key where the focus is, or the close box.
-    void closeBy(const QString& closing) {
-        if (closing == QLatin1String("close box")) {
-            // What the window system sends when the frame's close box is pressed.
-            QCloseEvent close;
-            QApplication::sendEvent(fx->form2->windowHandle(), &close);
-        } else if (closing == QLatin1String("click")) {
-            clickClose();
-        } else {
-            const Qt::Key key = closing == QLatin1String("Return")  ? Qt::Key_Return
-                                : closing == QLatin1String("Enter") ? Qt::Key_Enter
-                                                                    : Qt::Key_Space;
-            // Through the window, as the window system delivers keys: to the focus.
-            QTest::keyClick(fx->form2->windowHandle(), key);
-        }
-    }
+    void closingHidesAndEndsTheShowing_data() { fixture::addClosingRows(); }
 
     void closingHidesAndEndsTheShowing() {
         QFETCH(QString, closing);
         QSignalSpy hidden(fx->form2.get(), &platform::Form::hidden);
-        const Seen seen = showThroughTheMenu([] {}, [&] { closeBy(closing); });
+        const Seen seen = showThroughTheMenu([] {}, [&] { fixture::closeBy(*fx->form2, closing); });
         QVERIFY(seen.ran);
         QVERIFY(seen.hiddenByClosing);
         QCOMPARE(hidden.count(), 1);

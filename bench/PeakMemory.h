@@ -1,0 +1,14 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+// The process's peak resident memory so far in KiB (VmHWM), -1 where the kernel does not say.
+inline long long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
