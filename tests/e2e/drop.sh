@@ -9,19 +9,12 @@ here=$(dirname "$0")
 e2e_start
 printf 'Cat\r\nCat\r\nCat\r\nCat\r\nCat\r\nCat\r\n' >"$E2E_DIR/six.txt"
 
-editor_lines() {
-    local wx wy ww wh
-    read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
-    e2e_pixels $((wx + 5)) $((wy + 25)) 420 180 | grep -oP 'dark_rows=\K\S+' | tr , '\n' | grep -c . || true
-}
-shows_lines() { [ "$(editor_lines)" -eq "$1" ]; }
-
 e2e_glimt "$glimt"
 
 read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
 /usr/bin/python3 "$here/xdnd_drop.py" $((wx + 100)) $((wy + 80)) "file://$E2E_DIR/six.txt" ||
     e2e_fail "the drop was not taken"
-e2e_until "the dropped file is not shown (lines: $(editor_lines))" shows_lines 6
+e2e_until "the dropped file is not shown (lines: $(e2e_editor_lines))" e2e_shows_lines 6
 
 # Opened, not typed: the document is unmodified, so closing asks nothing and the program ends. A
 # key pressed just as the drag ends can be lost while the focus comes back to the window, so

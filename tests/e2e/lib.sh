@@ -226,3 +226,11 @@ e2e_pixels() {
     e2e_shot "$E2E_DIR/shot.png"
     python3 "$E2E_HERE/pixels.py" "$E2E_DIR/shot.png" "$@"
 }
+
+# The lines of text the main window's editor shows, counted on the screen.
+e2e_editor_lines() {
+    local wx wy ww wh
+    read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
+    e2e_pixels $((wx + 5)) $((wy + 25)) 420 180 | grep -oP 'dark_rows=\K\S+' | tr , '\n' | grep -c . || true
+}
+e2e_shows_lines() { [ "$(e2e_editor_lines)" -eq "$1" ]; }

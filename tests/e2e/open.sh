@@ -8,14 +8,6 @@ glimt=$1
 e2e_start
 printf 'Cat\r\nCat\r\nCat\r\nCat\r\nCat\r\nCat\r\n' >"$E2E_DIR/six.txt"
 
-# The lines of text the editor shows, counted on the screen.
-editor_lines() {
-    local wx wy ww wh
-    read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
-    e2e_pixels $((wx + 5)) $((wy + 25)) 420 180 | grep -oP 'dark_rows=\K\S+' | tr , '\n' | grep -c . || true
-}
-shows_lines() { [ "$(editor_lines)" -eq "$1" ]; }
-
 # An unmodified document: closing asks nothing and the program ends.
 closes_unasked() {
     e2e_activate "$E2E_WINDOW"
@@ -31,14 +23,14 @@ version=$("$glimt" --version 2>/dev/null) || e2e_fail "--version failed"
 
 # glimt FILE: the file's six lines, and the document unmodified.
 e2e_glimt "$glimt" six.txt
-e2e_until "the file named on the command line is not shown (lines: $(editor_lines))" shows_lines 6
+e2e_until "the file named on the command line is not shown (lines: $(e2e_editor_lines))" e2e_shows_lines 6
 closes_unasked "after opening from the command line"
 
 # glimt FILE whose name is not UTF-8 ("Привет.txt" in code page 1251, as an old archive has it).
 cp1251_name=$(printf '\xcf\xf0\xe8\xe2\xe5\xf2.txt')
 printf 'Cat\r\nCat\r\nCat\r\nCat\r\n' >"$E2E_DIR/$cp1251_name"
 e2e_glimt "$glimt" "$cp1251_name"
-e2e_until "the file with a code page 1251 name is not shown (lines: $(editor_lines))" shows_lines 4
+e2e_until "the file with a code page 1251 name is not shown (lines: $(e2e_editor_lines))" e2e_shows_lines 4
 closes_unasked "after opening a file whose name is not UTF-8"
 
 # glimt MISSING: the error box comes up over the main window, which stays when it is answered.
