@@ -64,6 +64,20 @@ QByteArray utf16le(const QString& s) {
 
 const QString Mixed = "Я пью мoлоко c утра.\nI sеe the sea\n";
 
+// The findings as tests/json_readback.py reads them with python3's json module.
+QByteArray readBack(const QByteArray& output, const char* format) {
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral(GLIMT_SOURCE_DIR "/tests/json_readback.py"),
+                                        QString::fromLatin1(format)});
+    if (!p.waitForStarted(10000))
+        return "python3 did not start";
+    p.write(output);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return "python3 refused it: " + p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
+
 } // namespace
 
 class TestGlimtCheck : public QObject {
@@ -298,6 +312,8 @@ private slots:
             last["locations"].toArray()[0].toObject()["physicalLocation"].toObject();
         QCOMPARE(loc["artifactLocation"].toObject()["uri"].toString(), QString("my%20file.txt"));
         QCOMPARE(loc["region"].toObject()["startColumn"].toInt(), 4);
+        // The region is the intruder itself: one code point, its end column past it.
+        QCOMPARE(loc["region"].toObject()["endColumn"].toInt(), 5);
         const QJsonObject replacement = last["fixes"]
                                             .toArray()[0]
                                             .toObject()["artifactChanges"]
@@ -306,6 +322,9 @@ private slots:
                                             .toArray()[0]
                                             .toObject();
         QCOMPARE(replacement["insertedContent"].toObject()["text"].toString(), QString("e"));
+        const QJsonObject deleted = replacement["deletedRegion"].toObject();
+        QCOMPARE(deleted["startColumn"].toInt(), 4);
+        QCOMPARE(deleted["endColumn"].toInt(), 5);
         // No findings is still a whole log.
         QVERIFY(write(path("clean.txt"), "clean\n"));
         const Outcome clean = runCheck({"--format=sarif", "clean.txt"}, dir_.path());
@@ -316,6 +335,39 @@ private slots:
             runCheck({"--fix", "--format=sarif"}, dir_.path(), QString("мoре\n").toUtf8());
         QCOMPARE(filter.out, QString("море\n").toUtf8());
         QCOMPARE(QJsonDocument::fromJson(filter.err)["runs"][0]["results"].toArray().size(), 1);
+    }
+
+    // Whatever a file's name holds, each output format is JSON that a strict parser reads back
+    // to the very bytes of the name.
+    void namesThatJsonMustEscape_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("backslash") << QByteArray("a\\b.txt");
+        QTest::newRow("double quote") << QByteArray("a\"b.txt");
+        QTest::newRow("tab") << QByteArray("a\tb.txt");
+        QTest::newRow("newline") << QByteArray("a\nb.txt");
+        QTest::newRow("carriage return") << QByteArray("a\rb.txt");
+        QTest::newRow("U+0001") << QByteArray("a\x01"
+                                              "b.txt");
+        QTest::newRow("U+000B and U+000C") << QByteArray("a\x0B\x0C"
+                                                         "b.txt");
+        QTest::newRow("U+001F") << QByteArray("a\x1F"
+                                              "b.txt");
+        QTest::newRow("all of them, and a blank")
+            << QByteArray("\\\"\t\n\r\x01\x0B\x0C\x1F \\\"\\n.txt");
+    }
+    void namesThatJsonMustEscape() {
+        QFETCH(QByteArray, name);
+        QVERIFY(write(path(QFile::decodeName(name)), "I sеe\n"));
+        const QByteArray hex = name.toHex();
+        const QString arg = QFile::decodeName(name);
+
+        const Outcome json = runCheck({"--format=json", arg}, dir_.path());
+        QCOMPARE(json.status, 1);
+        QCOMPARE(readBack(json.out, "json"), hex + " 1 4\n");
+
+        const Outcome sarif = runCheck({"--format=sarif", arg}, dir_.path());
+        QCOMPARE(sarif.status, 1);
+        QCOMPARE(readBack(sarif.out, "sarif"), hex + " 1 4 5\n");
     }
 
     // --fix on real files: exactly the intruders' bytes change, in the file's own encoding;
