@@ -114,8 +114,11 @@ constexpr OptionDef Table[] = {
          o.fix = true;
          return std::string();
      }},
-    {"diff", 0, nullptr, "show what --fix would change; write nothing",
-     "Shows what \\fB\\-\\-fix\\fR would change, as a unified diff in UTF-8, and writes nothing.",
+    {"diff", 0, nullptr, "show what --fix would change as a diff for git apply or patch -p1",
+     "Shows what \\fB\\-\\-fix\\fR would change, and writes nothing: a unified diff that\n"
+     ".B git apply\nand\n.B patch \\-p1\ntake, with \\fBa/\\fR and \\fBb/\\fR before the "
+     "path, three lines of context, and the\nlines in the file's own bytes (its encoding, byte "
+     "order mark and line breaks).",
      [](Options& o, std::string_view) {
          o.diff = true;
          return std::string();

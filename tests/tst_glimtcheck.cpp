@@ -413,7 +413,7 @@ private slots:
         const Outcome diff =
             runCheck(QStringList{"--diff"} + options + QStringList{"doc.txt"}, dir_.path());
         QCOMPARE(read(file), before);
-        QVERIFY(diff.out.startsWith("--- doc.txt\n+++ doc.txt\n@@ -1 +1 @@\n"));
+        QVERIFY(diff.out.startsWith("--- a/doc.txt\n+++ b/doc.txt\n@@ -1"));
 
         const Outcome o =
             runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
@@ -532,13 +532,14 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
     }
 
+    // The diff is in the file's own bytes (here code page 1251 with CR LF), so that it applies.
     void diffShowsEveryChangedLine() {
         QVERIFY(write(path("doc.txt"), cp1251("мoлоко\r\nчисто\r\nI sеe\r\n")));
         const Outcome o = runCheck({"--diff", "doc.txt"}, dir_.path());
         QCOMPARE(o.status, 1);
-        QCOMPARE(QString::fromUtf8(o.out), QString("--- doc.txt\n+++ doc.txt\n"
-                                                   "@@ -1 +1 @@\n-мoлоко\n+молоко\n"
-                                                   "@@ -3 +3 @@\n-I sеe\n+I see\n"));
+        QCOMPARE(o.out, "--- a/doc.txt\n+++ b/doc.txt\n@@ -1,3 +1,3 @@\n-" + cp1251("мoлоко\r\n") +
+                            "+" + cp1251("молоко\r\n") + " " + cp1251("чисто\r\n") + "-" +
+                            cp1251("I sеe\r\n") + "+" + cp1251("I see\r\n"));
         QVERIFY(write(path("clean.txt"), "clean\n"));
         const Outcome clean = runCheck({"--diff", "clean.txt"}, dir_.path());
         QCOMPARE(clean.status, 0);
