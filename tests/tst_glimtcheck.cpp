@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringConverter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +128,92 @@ private slots:
         const Outcome o = runCheck(args, dir_.path());
         QCOMPARE(o.status, status);
         QCOMPARE(QString::fromUtf8(o.err), err);
+    }
+
+    // Command lines as getopt_long reads them: short options clustered, values glued or apart,
+    // long names cut short, options after the files, "--" before a file named like an option.
+    void commandLines_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString found = "sub/a.txt:1:8:";
+        const QString tryHelp = "\nTry 'glimt-check --help'.\n";
+        QTest::newRow("clustered, value glued") << QStringList{"-rj4", "sub"} << 1 << found << "";
+        QTest::newRow("clustered, value apart")
+            << QStringList{"-rj", "4", "sub"} << 1 << found << "";
+        QTest::newRow("long names cut short")
+            << QStringList{"--rec", "--jo=2", "--form", "text", "sub"} << 1 << found << "";
+        QTest::newRow("option after the folder") << QStringList{"sub", "-r"} << 1 << found << "";
+        QTest::newRow("file after --") << QStringList{"--", "-r"} << 2 << ""
+                                       << "glimt-check: -r: No such file or directory\n";
+        QTest::newRow("-V") << QStringList{"-V"} << 0 << "glimt-check "
+                            << "";
+        QTest::newRow("ambiguous")
+            << QStringList{"--e=utf-8", "sub"} << 2 << ""
+            << "glimt-check: option --e is ambiguous (--encoding, --ext)" + tryHelp;
+        QTest::newRow("value to an option without one")
+            << QStringList{"--fix=yes"} << 2 << ""
+            << "glimt-check: option --fix takes no value" + tryHelp;
+        QTest::newRow("long option without its value")
+            << QStringList{"--format"} << 2 << ""
+            << "glimt-check: option --format needs a value" + tryHelp;
+        QTest::newRow("short option without its value")
+            << QStringList{"-rj"} << 2 << ""
+            << "glimt-check: option -j needs a value" + tryHelp;
+        QTest::newRow("unknown short option in a cluster")
+            << QStringList{"-rx", "sub"} << 2 << ""
+            << "glimt-check: unknown option -x" + tryHelp;
+        QTest::newRow("bad value") << QStringList{"-j0", "sub"} << 2 << ""
+                                   << "glimt-check: --jobs needs a number above 0" + tryHelp;
+    }
+    void commandLines() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QVERIFY(QDir().mkpath(path("sub")));
+        QVERIFY(write(path("sub/a.txt"), Mixed.toUtf8()));
+        const Outcome o = runCheck(args, dir_.path());
+        QCOMPARE(o.status, status);
+        if (out.isEmpty())
+            QCOMPARE(o.out, QByteArray());
+        else
+            QVERIFY2(QString::fromUtf8(o.out).startsWith(out), o.out.constData());
+        QCOMPARE(QString::fromUtf8(o.err), err);
+    }
+
+    // The man page and --help name the same options, and the program takes each of them: given
+    // a value it may refuse, the answer is never that the option is unknown.
+    void manPageNamesTheOptions() {
+        QFile man(GLIMT_CHECK_MAN);
+        QVERIFY(man.open(QIODevice::ReadOnly));
+        QStringList manNames;
+        const QList<QByteArray> lines = man.readAll().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (lines[i - 1] != ".TP")
+                continue;
+            static const QRegularExpression name(
+                R"(\\fB((?:\\-){1,2}[a-zA-Z0-9]+(?:\\-[a-z0-9]+)*)\\fR)");
+            for (const auto& m : name.globalMatch(QString::fromUtf8(lines[i])))
+                manNames << m.captured(1).replace("\\-", "-");
+        }
+        QVERIFY(manNames.contains("--format"));
+        QStringList helpNames;
+        static const QRegularExpression option(R"(^  (?:(-[a-zA-Z]), )?\s*(--[a-z0-9-]+))");
+        for (const QString& line : QString::fromUtf8(runCheck({"--help"}).out).split('\n')) {
+            const QRegularExpressionMatch m = option.match(line);
+            if (m.hasMatch())
+                helpNames << (m.captured(1).isEmpty() ? QStringList{} : QStringList{m.captured(1)})
+                          << m.captured(2);
+        }
+        QCOMPARE(helpNames, manNames);
+        for (const QString& name : manNames) {
+            const QString arg = name.startsWith("--") ? name + "=x" : name;
+            const Outcome o = runCheck({arg, "--", "none.txt"}, dir_.path());
+            QVERIFY2(!o.err.contains("unknown option") && !o.err.contains("ambiguous"),
+                     o.err.constData());
+        }
     }
 
     // A file that cannot be read is named, and the ones around it are still checked. The
