@@ -173,7 +173,8 @@ named, or for "-".
     }
     return s + R"(
 Exit status: 0 when nothing was found (with --fix: when everything found was fixed), 1 with
-findings, 2 on an error (a file that cannot be read is named and the others are still checked).
+findings, 2 on an error (a file that cannot be read is named and the others are still checked;
+output that cannot be written ends the run).
 )";
 }
 

@@ -24,11 +24,14 @@ struct Outcome {
     QByteArray out, err;
 };
 
+// outFile: standard output goes there instead of being read.
 Outcome runCheck(const QStringList& args, const QString& folder = {}, const QByteArray& input = {},
-                 const std::function<void()>& inChild = {}) {
+                 const std::function<void()>& inChild = {}, const QString& outFile = {}) {
     QProcess p;
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
+    if (!outFile.isEmpty())
+        p.setStandardOutputFile(outFile);
     if (inChild)
         p.setChildProcessModifier(inChild);
     p.start(GLIMT_CHECK, args);
@@ -426,6 +429,89 @@ private slots:
             runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
         QCOMPARE(again.status, status);
         QCOMPARE(read(file), after);
+    }
+
+    // Output that cannot be written is an error whatever the format, said once, and stops the
+    // run: a full disk (/dev/full), and a short write under a limit on the output file's size
+    // (which holds for root too), where --fix as a filter must not let `&& mv` go on.
+    void outputThatCannotBeWritten_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("err");
+        const QString full = "glimt-check: write error: No space left on device\n";
+        const QString tooLarge = "glimt-check: write error: File too large\n";
+        QTest::newRow("text, full disk") << QStringList{"a.txt", "b.txt"} << "/dev/full" << full;
+        QTest::newRow("json, full disk")
+            << QStringList{"--format=json", "a.txt"} << "/dev/full" << full;
+        QTest::newRow("sarif, full disk")
+            << QStringList{"--format=sarif", "a.txt"} << "/dev/full" << full;
+        QTest::newRow("diff, full disk") << QStringList{"--diff", "a.txt"} << "/dev/full" << full;
+        QTest::newRow("help, full disk") << QStringList{"--help"} << "/dev/full" << full;
+        QTest::newRow("clean file's sarif log, full disk")
+            << QStringList{"--format=sarif", "clean.txt"} << "/dev/full" << full;
+        QTest::newRow("fix as a filter, short write")
+            << QStringList{"--fix", "--format=json"} << "out.txt" << tooLarge;
+        QTest::newRow("findings, short write") << QStringList{"-", "-j1"} << "out.txt" << tooLarge;
+    }
+    void outputThatCannotBeWritten() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, to);
+        QFETCH(QString, err);
+        if (to.startsWith('/') && !QFileInfo::exists(to))
+            QSKIP("this system has no /dev/full");
+        QVERIFY(write(path("a.txt"), Mixed.toUtf8()));
+        QVERIFY(write(path("b.txt"), Mixed.toUtf8()));
+        QVERIFY(write(path("clean.txt"), "clean\n"));
+        // 300,000 bytes with findings spread through them, more than the limit below lets out.
+        QByteArray big;
+        for (int i = 0; i < 20000; ++i)
+            big += QString("мoре %1\n").arg(i, 5).toUtf8();
+        const Outcome o = runCheck(
+            args, dir_.path(), big,
+            [] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            },
+            to.startsWith('/') ? to : path(to));
+        QCOMPARE(o.status, 2);
+        // A filter's findings go to the error stream before the message.
+        QVERIFY2(o.err.endsWith(err.toUtf8()), o.err.right(300).constData());
+        QCOMPARE(o.err.count("glimt-check:"), 1);
+        if (!to.startsWith('/'))
+            QCOMPARE(QFileInfo(path(to)).size(), 4096);
+    }
+
+    // Each file's findings are written as soon as it is checked, in every format: the first
+    // file's are out while the second, standard input, is still being read.
+    void findingsAreWrittenAsTheyCome_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("first");
+        QTest::newRow("text") << "text" << QByteArray("a.txt:1:8:");
+        QTest::newRow("json") << "json" << QByteArray("{\"path\":\"a.txt\"");
+        QTest::newRow("sarif") << "sarif" << QByteArray("\"uri\":\"a.txt\"");
+    }
+    void findingsAreWrittenAsTheyCome() {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, first);
+        QVERIFY(write(path("a.txt"), Mixed.toUtf8()));
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.start(GLIMT_CHECK, {"--format=" + format, "a.txt", "-"});
+        QVERIFY(p.waitForStarted(10000));
+        QByteArray out;
+        // Bounded: the first file is a line long, and the answer needs nothing from us.
+        for (int i = 0; i < 600 && !out.contains(first); ++i)
+            if (p.waitForReadyRead(100))
+                out += p.readAllStandardOutput();
+        QVERIFY2(out.contains(first), out.constData());
+        QCOMPARE(p.state(), QProcess::Running);
+        p.write(QString("мoре\n").toUtf8());
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(out.contains("<stdin>") || out.contains("stdin"));
     }
 
     // A fix that cannot be written leaves the file as it was and no half-written copy beside it.
