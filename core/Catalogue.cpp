@@ -101,8 +101,9 @@ Catalogue readCatalogue(std::string_view bytes, bool utf8) {
             return;
         if (!headerDone) {
             headerDone = true;
-            const bool emptyId = std::all_of(entry.msgid.begin(), entry.msgid.end(),
-                                             [](const CatalogueString& s) { return s.begin == s.end; });
+            const bool emptyId =
+                std::all_of(entry.msgid.begin(), entry.msgid.end(),
+                            [](const CatalogueString& s) { return s.begin == s.end; });
             if (emptyId && !entry.msgstr.empty()) {
                 for (const CatalogueString& s : entry.msgstr.front())
                     header.append(bytes.substr(s.begin, s.end - s.begin));
@@ -182,13 +183,13 @@ bool convertCharset(std::string_view bytes, const std::string& from, const std::
         // A character either side cannot hold stops the conversion: a catalogue is never
         // written back with a letter lost.
         ucnv_setToUCallBack(source, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-        ucnv_setFromUCallBack(target, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                              &error);
+        ucnv_setFromUCallBack(target, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
         out.assign(bytes.size() * 4 + 16, '\0');
         char* o = out.data();
         const char* in = bytes.data();
-        ucnv_convertEx(target, source, &o, out.data() + out.size(), &in, bytes.data() + bytes.size(),
-                       nullptr, nullptr, nullptr, nullptr, true, true, &error);
+        ucnv_convertEx(target, source, &o, out.data() + out.size(), &in,
+                       bytes.data() + bytes.size(), nullptr, nullptr, nullptr, nullptr, true, true,
+                       &error);
         ok = U_SUCCESS(error);
         out.resize(ok ? std::size_t(o - out.data()) : 0);
     }

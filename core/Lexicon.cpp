@@ -114,10 +114,9 @@ struct Dictionary {
             UErrorCode error = U_ZERO_ERROR;
             std::lock_guard lock(m);
             bytes.resize(units.size() * 4 + 4);
-            const int32_t n =
-                ucnv_fromUChars(converter, bytes.data(), int32_t(bytes.size()),
-                                reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()),
-                                &error);
+            const int32_t n = ucnv_fromUChars(converter, bytes.data(), int32_t(bytes.size()),
+                                              reinterpret_cast<const UChar*>(units.data()),
+                                              int32_t(units.size()), &error);
             if (U_FAILURE(error))
                 return false;
             bytes.resize(std::size_t(n));

@@ -71,8 +71,8 @@ Decoded decode(Source source, std::size_t from, std::size_t begin, std::size_t e
     return d;
 }
 
-Decoded decodeAround(std::string_view bytes, TextFormat format, std::size_t low,
-                     std::size_t high, std::size_t begin, std::size_t end) {
+Decoded decodeAround(std::string_view bytes, TextFormat format, std::size_t low, std::size_t high,
+                     std::size_t begin, std::size_t end) {
     std::size_t from = begin - std::min(begin - low, Reach);
     const std::size_t to = std::min(high, end + Reach);
     switch (format.encoding) {

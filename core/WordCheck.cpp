@@ -78,8 +78,7 @@ struct Letter {
 // Where a dot, "!", "?" or an ellipsis ends a sentence: before a blank, a line break, a quote
 // or the end, and not when the next word starts with a small letter (an abbreviation: "т. е.",
 // "и т. д."). A dot inside a number, a version or a file name ("2.6", "a.txt") ends nothing.
-template <class Source>
-bool endsSentence(std::string_view bytes, std::size_t at, std::size_t end) {
+template <class Source> bool endsSentence(std::string_view bytes, std::size_t at, std::size_t end) {
     Source s(bytes, at, end);
     Char c;
     bool blank = false;
@@ -217,8 +216,7 @@ private:
             }
             prevCR = false;
             ++column;
-            if ((k & kind::SentenceEnd) &&
-                endsSentence<Source>(bytes_, source.position(), high_))
+            if ((k & kind::SentenceEnd) && endsSentence<Source>(bytes_, source.position(), high_))
                 endSentence();
             else if (!(k & kind::SentenceEnd))
                 sentenceStart = false;
@@ -482,13 +480,16 @@ private:
     // that make a noun or an adjective of it ("SMSки", "Linuxовый").
     static bool isInflection(std::u32string_view e) {
         static const std::set<std::u32string_view> endings = {
-            U"а", U"я", U"у", U"ю", U"е", U"и", U"ы", U"о", U"ом", U"ем", U"ой", U"ей", U"ою",
-            U"ам", U"ям", U"ах", U"ях", U"ами", U"ями", U"ов", U"ев", U"ёв", U"ый", U"ий", U"ая",
-            U"ое", U"ые", U"ого", U"его", U"ому", U"ему", U"ую", U"ым", U"им", U"ых", U"их",
-            U"ка", U"ки", U"ке", U"ку", U"кой", U"ком", U"ках", U"кам", U"ками", U"ок", U"овый",
-            U"овая", U"овое", U"овые", U"овского", U"ский", U"ская", U"ское", U"ские", U"ского",
-            U"шник", U"шники", U"ер", U"еры", U"ера", U"ить", U"ит", U"ят", U"ят", U"ь", U"ью",
-            U"ей", U"ам", U"ство", U"овский", U"овском", U"ные", U"ный", U"ная", U"ное"};
+            U"а",    U"я",     U"у",       U"ю",    U"е",    U"и",    U"ы",      U"о",
+            U"ом",   U"ем",    U"ой",      U"ей",   U"ою",   U"ам",   U"ям",     U"ах",
+            U"ях",   U"ами",   U"ями",     U"ов",   U"ев",   U"ёв",   U"ый",     U"ий",
+            U"ая",   U"ое",    U"ые",      U"ого",  U"его",  U"ому",  U"ему",    U"ую",
+            U"ым",   U"им",    U"ых",      U"их",   U"ка",   U"ки",   U"ке",     U"ку",
+            U"кой",  U"ком",   U"ках",     U"кам",  U"ками", U"ок",   U"овый",   U"овая",
+            U"овое", U"овые",  U"овского", U"ский", U"ская", U"ское", U"ские",   U"ского",
+            U"шник", U"шники", U"ер",      U"еры",  U"ера",  U"ить",  U"ит",     U"ят",
+            U"ят",   U"ь",     U"ью",      U"ей",   U"ам",   U"ство", U"овский", U"овском",
+            U"ные",  U"ный",   U"ная",     U"ное"};
         std::u32string lowered(e);
         for (char32_t& c : lowered)
             if (c >= U'А' && c <= U'Я')
@@ -590,18 +591,17 @@ private:
                 own = context.only();
                 sure = own == Script::Latin ? latinWord : cyrillicWord;
             } else {
-                const auto latinCount = std::count_if(l.all.begin(), l.all.end(), [](const Letter& x) {
-                    return x.c.kind & kind::Latin;
-                });
+                const auto latinCount =
+                    std::count_if(l.all.begin(), l.all.end(),
+                                  [](const Letter& x) { return x.c.kind & kind::Latin; });
                 const auto cyrillicCount = std::ptrdiff_t(l.all.size()) - latinCount;
-                own = latinCount == cyrillicCount ? Script::Unknown
+                own = latinCount == cyrillicCount  ? Script::Unknown
                       : latinCount > cyrillicCount ? Script::Latin
                                                    : Script::Cyrillic;
                 sure = own == Script::Latin ? latinWord : cyrillicWord;
             }
         }
-        report(Verdict::Mixed, own, l, c, sure ? Rule::MixedLetters : Rule::MixedNoSafeFix,
-               around);
+        report(Verdict::Mixed, own, l, c, sure ? Rule::MixedLetters : Rule::MixedNoSafeFix, around);
     }
 
     void report(Verdict verdict, Script own, const Letters& l, const Candidate& c, Rule rule,
@@ -623,8 +623,8 @@ private:
             f.intruderScript == Script::Latin ? kind::Latin : kind::Cyrillic;
         // Ukrainian and Belarusian "і", "ї" go into words of those languages and Kazakh only.
         const Language language = cyrillicLanguage(around);
-        const bool iAllowed = language == Language::Ukrainian ||
-                              language == Language::Belarusian || language == Language::Kazakh;
+        const bool iAllowed = language == Language::Ukrainian || language == Language::Belarusian ||
+                              language == Language::Kazakh;
         std::u32string fix = l.text;
         bool fixable = own != Script::Unknown && rule != Rule::MixedNoSafeFix;
         for (std::size_t i = 0; i < l.all.size(); ++i) {

@@ -134,7 +134,7 @@ enum class FixScope : std::uint8_t {
 // encoding; every other byte is kept as it is. A catalogue read through its charset is written
 // back in it.
 std::string applyFixes(std::string_view bytes, TextFormat format,
-                       const std::vector<WordFinding>& findings,
-                       FixScope scope = FixScope::Letters, const CheckOptions& options = {});
+                       const std::vector<WordFinding>& findings, FixScope scope = FixScope::Letters,
+                       const CheckOptions& options = {});
 
 } // namespace glimt::words
