@@ -12,6 +12,7 @@
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
 #include "platform/TextAdapters.h"
+#include "platform/WordMarker.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -41,6 +42,10 @@ TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>(
     loadDesign(this, *ui);
     // The look-alikes' red and blue need a light page, whatever the desktop's palette.
     platform::keepLightPage(*ui->RichEdit1);
+    // The words the word engine reports are underlined as the text changes; a fix must fit the
+    // encoding the document is written back in.
+    marker_ =
+        new platform::WordMarker(*ui->RichEdit1, [] { return DocumentFileFormat.text.encoding; });
     // Files dropped from the desktop open as "Открыть" opens them. Queued, so that the drop is
     // over and its source free again before any question or error box comes up.
     connect(
@@ -53,6 +58,10 @@ TForm1::~TForm1() = default;
 
 platform::RichEdit& TForm1::editor() const {
     return *ui->RichEdit1;
+}
+
+platform::WordMarker& TForm1::marker() const {
+    return *marker_;
 }
 
 void TForm1::FormCreate() {

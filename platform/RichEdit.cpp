@@ -114,6 +114,8 @@ void RichEdit::loaded() {
         mirror_.rebuild(*doc_);
     overlay_.reset(std::size_t(doc_->characterCount()));
     selection_.documentReplaced();
+    marks_.clear();
+    emit documentReplaced();
 }
 
 QString RichEdit::qtText() const {
@@ -376,6 +378,9 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
         e->ignore();
         return;
     }
+    const int at = e->reason() == QContextMenuEvent::Mouse ? positionAt(e->pos())
+                                                           : index_.fromQt(textCursor().position());
+    emit contextMenuAboutToShow(menu, at);
     menu->popup(e->globalPos());
     e->accept();
 }
@@ -383,12 +388,16 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 // ---- the parts follow the document ---------------------------------------------------------
 
 void RichEdit::onContentsChange(int position, int removed, int added) {
+    // The removed text's width is read off the mirror before it follows.
+    const int removedWidth = crlfWidth(position, position + removed);
     index_.invalidate(position);
     lineTextQtPos_ = -1;
     selection_.widgetMoved();
     const CodePageMirror::Change change = mirror_.follow(*doc_, position, removed, added);
     overlay_.follow(*doc_, change.position, change.removed, change.added, position,
                     position + added);
+    followMarks(position, removed, added);
+    emit edited(index_.fromQt(position), removedWidth, crlfWidth(position, position + added));
 }
 
 void RichEdit::paintEvent(QPaintEvent* e) {
@@ -401,6 +410,7 @@ void RichEdit::paintEvent(QPaintEvent* e) {
             break;
     }
     QPlainTextEdit::paintEvent(e);
+    paintMarks();
 }
 
 } // namespace platform

@@ -5,13 +5,19 @@
 #include "DocumentBuilder.h"
 #include "PendingSelection.h"
 #include "PositionIndex.h"
+#include "WordMark.h"
 #include "core/Editor.h"
 #include "core/TextEncoding.h"
 
 #include <QPlainTextEdit>
 
+class QMenu;
+
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -92,7 +98,39 @@ public:
     // characters the code page cannot hold become '?'.
     static QString admissible(QStringView text);
 
+    // ---- word marks: wavy underlines that follow the text ----
+    // An edit drops the marks it touches and moves the later ones with their words; a new
+    // document has none. Marks are never part of the document: they neither mark it modified
+    // nor reach a file, and leave the colours and the selection alone.
+
+    // Replaces the marks that start in [from, to) by marks, sorted, each inside [from, to).
+    void setMarks(int from, int to, const std::vector<WordMark>& marks);
+    // The marks that overlap [from, to), in order.
+    std::vector<WordMark> marks(int from, int to) const;
+    // The mark holding the character at pos.
+    std::optional<WordMark> markAt(int pos) const;
+    // The text of [from, to) as the document holds it, each line break one '\n'.
+    QString textBetween(int from, int to) const;
+    // The line holding pos, from its first position to its end, the line break left out.
+    std::pair<int, int> lineSpan(int pos) const;
+    // The first and the last position of the lines on the screen.
+    std::pair<int, int> visibleSpan() const;
+    // The position of the character under a point of the viewport.
+    int positionAt(const QPoint& viewportPoint) const;
+    // Replaces each stretch by its text, as one step that one undo takes back; a replaced
+    // character's colour goes to the character that takes its place. The stretches are sorted
+    // and do not overlap; the selection is left as it was.
+    void replaceLetters(const std::vector<LetterReplacement>& edits);
+
 signals:
+    // The text changed: from pos, removed positions gave way to added ones.
+    void edited(int pos, int removed, int added);
+    // The whole content was replaced (setText, setUnicodeText).
+    void documentReplaced();
+    // The context menu is about to open over the character at pos; whatever is connected may
+    // change it now.
+    void contextMenuAboutToShow(QMenu* menu, int pos);
+
     // Files from the desktop were dropped onto the editor: their local paths, in the order
     // given. The editor inserts nothing for them; what to open is the window's matter.
     void filesDropped(const QStringList& paths);
@@ -134,6 +172,9 @@ private:
     void endWalkAt(int k);
     bool adopt(QStringView content, const Progress& progress);
     void loaded();
+    int crlfWidth(int qtFrom, int qtTo) const;
+    void followMarks(int position, int removed, int added);
+    void paintMarks();
 
     QTextDocument* doc_ = nullptr;
     CodePageMirror mirror_;
@@ -151,6 +192,13 @@ private:
     mutable QString lineText_;
 
     QString popupMenu_;
+
+    // Word marks in Qt positions, sorted, none overlapping.
+    struct QtMark {
+        int from = 0;
+        int to = 0;
+    };
+    std::vector<QtMark> marks_;
 };
 
 } // namespace platform
