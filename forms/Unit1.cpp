@@ -161,7 +161,9 @@ void TForm1::N10Click() {
                 QStringLiteral("Подтвердите замену")))
             return;
         platform::RichEdit& edit = *ui->RichEdit1;
-        platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
+        const glimt::DocumentFormat format = saveFormat();
+        platform::writeDocumentFile(path, platform::documentBytes(edit, format));
+        DocumentFileFormat = format;
         DocumentFileName = path;
         edit.setModified(false);
     });
@@ -184,12 +186,25 @@ void TForm1::N11Click() {
                          QStringLiteral("Подтвердите замену")))
             return;
         platform::RichEdit& edit = *ui->RichEdit1;
-        platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
+        const glimt::DocumentFormat format = saveFormat();
+        platform::writeDocumentFile(path, platform::documentBytes(edit, format));
+        DocumentFileFormat = format;
         // The next save, confirmed or not, goes to the file that was written.
         DocumentFileName = path;
         dialog.setFileName(path);
         edit.setModified(false);
     });
+}
+
+glimt::DocumentFormat TForm1::saveFormat() {
+    // A code page file would hold "?" for them: the user says whether it is to be UTF-8 instead.
+    if (DocumentFileFormat.text.encoding == glimt::Encoding::Cp1251 &&
+        !ui->RichEdit1->holdsOnlyCodePage() &&
+        userSaysYes(QStringLiteral("В кодировке файла нет некоторых символов документа. "
+                                   "Сохранить файл в UTF-8?"),
+                    QStringLiteral("Подтвердите сохранение")))
+        return platform::utf8InsteadOf(DocumentFileFormat);
+    return DocumentFileFormat;
 }
 
 void TForm1::SaveDialog1Show() {

@@ -59,6 +59,9 @@ private:
     // Asks about unsaved changes, if there are any, before the text is replaced.
     bool mayReplaceDocument();
     void readDocument(const QString& path);
+    // The format a save writes: the document's own, unless the user would have UTF-8 instead of
+    // losing characters to the code page.
+    glimt::DocumentFormat saveFormat();
 
     std::unique_ptr<Ui::TForm1> ui;
     platform::WordMarker* marker_ = nullptr;

@@ -24,10 +24,11 @@ namespace platform {
 // The document editor. It speaks to its callers in positions that count each line break as the
 // two characters CR LF, whatever Qt counts inside.
 //
-// A document read from code page 1251 holds only characters of that code page: whatever else is
-// typed, pasted or dropped into it becomes '?'. A document read from UTF-8 or UTF-16 (the
-// Unicode mode) keeps every character. Either way, text() and selText() give the text in code
-// page 1251, a character the code page cannot hold as '?', so the walk never matches one.
+// Every character typed, pasted or dropped is kept, in a document read from code page 1251 too
+// (whose file may then be written in UTF-8, or with '?' for them: the window's matter). A
+// document read from UTF-8 or UTF-16 is in the Unicode mode. Either way, text() and selText()
+// give the text in code page 1251, each code unit the code page cannot hold as '?', so the walk
+// never matches one.
 //
 // A character outside the Basic Multilingual Plane counts as two positions, its two UTF-16 code
 // units, and nothing is ever placed between them: like a position between the CR and the LF of a
@@ -67,6 +68,8 @@ public:
     void setUnicodeText(QString text);
     bool setUnicodeText(QString text, const Progress& progress);
     bool isUnicode() const { return unicode_; }
+    // Whether the code page can hold every character of the document (line breaks aside).
+    bool holdsOnlyCodePage() const;
     // The whole text as the document holds it, each line break of the given kind.
     std::u16string unicodeText(glimt::LineBreak lineBreak) const;
     // The highlighting pass of the "Eng" walk, then the "Rus" walk, each when its mode is on,
@@ -172,6 +175,10 @@ private:
     void endWalkAt(int k);
     bool adopt(QStringView content, const Progress& progress);
     void loaded();
+    // Text as it may enter the document, noting whether the code page holds it.
+    QString admit(QStringView text);
+    void noteForeign(QStringView admitted);
+    bool keepsEveryUnit() const { return unicode_ || foreign_; }
     int crlfWidth(int qtFrom, int qtTo) const;
     void followMarks(int position, int removed, int added);
     void paintMarks();
@@ -186,6 +193,8 @@ private:
     bool repaintPending_ = false;
     bool popupOpen_ = false;
     bool unicode_ = false;
+    // A document of code page 1251 that was given characters the code page cannot hold.
+    bool foreign_ = false;
     // The text of the line the walk last asked about, for telling the halves of pairs apart.
     mutable int lineTextQtPos_ = -1;
     mutable int lineTextBase_ = 0;
