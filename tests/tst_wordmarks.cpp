@@ -77,11 +77,11 @@ private slots:
     }
 
     void severalLettersAreNamedTogether() {
-        const auto marks = markWords(units("Он купил COM в магазине."), Encoding::Utf8);
+        const auto marks = markWords(units("Это мapка для письма."), Encoding::Utf8);
         QCOMPARE(marks.size(), std::size_t(1));
         QCOMPARE(fromUtf8(describeMark(marks[0].finding)),
-                 QString("Латинские \"C\" (U+0043), \"O\" (U+004F), \"M\" (U+004D) в русском слове "
-                         "\"COM\" → \"СОМ\""));
+                 QString("Латинские \"a\" (U+0061), \"p\" (U+0070) в русском слове \"мapка\" → "
+                         "\"марка\""));
     }
 
     // Where the words are, in UTF-16 units, whatever comes before them on their line or above.
