@@ -1,5 +1,7 @@
 #include "Run.h"
 
+#include "core/WordCheck.h"
+
 #include "CheckFile.h"
 #include "Inputs.h"
 #include "Options.h"
@@ -110,6 +112,9 @@ int run(const std::vector<std::string>& args) {
         out.write(options->help ? usage() : std::string("glimt-check " GLIMT_VERSION "\n"));
         return out.flush() ? 0 : writeError();
     }
+    if (options->check == Check::Words && words::dictionariesMissing())
+        say("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed "
+            "in two alphabets are reported\n");
     const std::vector<Input> inputs = collectInputs(*options);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // More threads than a few per core only cost memory, and past the system's limit none start.
