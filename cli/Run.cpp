@@ -68,10 +68,14 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
         for (unsigned k = 0; k < jobs; ++k)
             workers.emplace_back(work);
     } catch (const std::system_error&) {
-        // The system gives fewer threads than asked for: those started do the work, and with
-        // none the calling thread does it before it writes.
-        if (workers.empty())
-            work();
+        // The system gives fewer threads than asked for: those started do the work.
+    }
+    if (workers.empty()) {
+        // None at all: the calling thread checks each file and writes it out in turn.
+        for (const Input& input : inputs)
+            if (!emit(checkFile(input, options)))
+                break;
+        return;
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         FileResult r;
