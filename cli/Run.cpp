@@ -73,7 +73,7 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
     if (workers.empty()) {
         // None at all: the calling thread checks each file and writes it out in turn.
         for (const Input& input : inputs)
-            if (!emit(checkFile(input, options)))
+            if (!emit(input, checkFile(input, options)))
                 break;
         return;
     }
