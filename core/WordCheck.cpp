@@ -835,7 +835,9 @@ const char* ruleId(Rule rule) {
 
 bool dictionariesMissing(const Lexicon* lexicon) {
     const Lexicon& l = lexicon ? *lexicon : Lexicon::system();
-    return !l.has(Language::English) && !l.has(Language::Russian);
+    // Both are loaded here, before any worker starts, so that their memory is taken first.
+    const bool english = l.has(Language::English), russian = l.has(Language::Russian);
+    return !english && !russian;
 }
 
 namespace {

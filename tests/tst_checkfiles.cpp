@@ -242,8 +242,9 @@ private slots:
             args = QStringList{"--fix", "-r", "--jobs=100000", "."};
             for (int i = 0; i < 400; ++i)
                 QVERIFY(put(at(QStringLiteral("work/f%1.txt").arg(i)), kMixed));
-            // The spelling dictionaries, loaded once, take some 30 MB of it.
-            inChild = [] { ::limit(RLIMIT_AS, rlim_t(2) << 30); };
+            // Each worker may take a stack and a malloc arena of 64 MiB of address space, and
+            // the spelling dictionaries some more: at four workers a core, 1 GiB failed some runs.
+            inChild = [] { ::limit(RLIMIT_AS, rlim_t(6) << 30); };
             text.clear();
         } else {
             // Some 1.5 million findings, several hundred bytes of memory each.
@@ -289,18 +290,19 @@ private slots:
     void aFileReadByFallBackIsNotRewritten_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("claimed");
-        // "AB" after a UTF-16 mark, one byte short of a code unit: the code page reads "яюAB" plus
-        // a byte, and its fix would make the Latin letters Cyrillic.
+        // "ao" after a UTF-16 mark, one byte short of a code unit: the code page reads "яюao" plus
+        // a byte, and its fix would make the Latin letters Cyrillic. (Not "AB": "яюAB" reads as
+        // two words run together, which get no fix.)
         QTest::newRow("UTF-16LE mark, odd length") << QByteArray("\xFF\xFE"
-                                                                 "AB\x01",
+                                                                 "ao\x01",
                                                                  5)
                                                    << "UTF-16LE";
         QTest::newRow("UTF-16BE mark, odd length") << QByteArray("\xFE\xFF"
-                                                                 "AB\x01",
+                                                                 "ao\x01",
                                                                  5)
                                                    << "UTF-16BE";
         QTest::newRow("UTF-8 mark, bad sequence") << QByteArray("\xEF\xBB\xBF\xFF\xFE"
-                                                                "AB")
+                                                                "ao")
                                                   << "UTF-8";
     }
     void aFileReadByFallBackIsNotRewritten() {
