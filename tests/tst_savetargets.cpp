@@ -186,6 +186,9 @@ private slots:
     void aSaveKilledWhileWritingInPlaceLeavesTheOldTextFindable() {
         // The folder takes no new file, so the save must write over the file itself. Each run
         // kills it a little later after its first change to the file became visible.
+        if (::geteuid() != 0)
+            QSKIP("a file in a folder that takes no new file, saved by a user the folder refuses, "
+                  "can only be set up by root, as the test command runs");
         constexpr int kRuns = 10;
         constexpr qsizetype kSize = 16 * 1024 * 1024;
         QVERIFY(QDir(w->dir.path()).mkdir("locked"));
@@ -379,6 +382,8 @@ private slots:
         QFETCH(int, folderMode);
         QFETCH(int, fileMode);
         QFETCH(int, err);
+        if (::geteuid() != 0)
+            QSKIP("a file of another user's can only be made by root, as the test command runs");
         QVERIFY(QDir(w->dir.path()).mkdir("shared"));
         QVERIFY(::chmod(nameOf(at("shared")).constData(), mode_t(folderMode)) == 0);
         const QString doc = at("shared/doc.txt");

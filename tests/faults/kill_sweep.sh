@@ -70,13 +70,13 @@ if [ "$what" = syscalls ] || [ "$what" = all ]; then
     printf 'Я пью мoлоко c утра.\n%.0s' {1..100} > "$work/mixed"
     # The new text is what a run that nobody kills makes of it.
     cp "$work/mixed" "$work/fixed"
-    "$check" --fix "$work/fixed" > /dev/null 2>&1
+    "$check" --fix --fix-words "$work/fixed" > /dev/null 2>&1
     if cmp -s "$work/mixed" "$work/fixed"; then
         echo "glimt-check --fix changed nothing in the sweep's text"
         exit 1
     fi
     sweep_syscalls "glimt-check --fix" "$work/d/doc.txt" "$work/mixed" "$work/fixed" \
-        "$check" --fix "$work/d/doc.txt"
+        "$check" --fix --fix-words "$work/d/doc.txt"
 fi
 
 if [ "$what" = random ] || [ "$what" = all ]; then
