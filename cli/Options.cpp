@@ -104,6 +104,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.fix = true;
         } else if (name == "--diff") {
             o.diff = true;
+        } else if (name == "--lsp") {
+            o.lsp = true;
         } else if (name == "--format") {
             if (!takeValue())
                 return std::nullopt;
@@ -158,6 +160,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return fail("unknown option " + a);
         }
     }
+    if (o.lsp && (!o.inputs.empty() || o.fix || o.diff || o.recursive))
+        return fail("--lsp takes its documents from the client: no files, --fix, --diff or -r");
     if (o.fix && o.diff)
         return fail("--fix and --diff exclude each other");
     if ((o.fix || o.diff) && o.check != Check::Words)
@@ -187,6 +191,7 @@ for "-".
   --fix                      rewrite every word with a safe fix, in place
   --diff                     show what --fix would change; write nothing
   --mode=eng|rus             report the letters that Glimt's window colours in that mode
+  --lsp                      serve editors as a language server on standard input and output
   -r, --recursive            check the text files in folders, by extension
   --ext=LIST                 the extensions -r takes, comma-separated (replaces the default list)
   -j, --jobs=N               check N files at a time (default: one per core)

@@ -26,6 +26,11 @@ struct Item {
 std::vector<Item> itemsOf(const std::vector<words::WordFinding>& findings);
 std::vector<Item> itemsOf(const std::vector<words::LookAlike>& lookAlikes);
 
+// What an item is, without its place: "Latin "o" (U+006F) in Cyrillic word "мoлоко" → "молоко"".
+std::string describe(const Item& item);
+// The rule that reported it, as the SARIF log names it.
+const char* ruleOf(ItemKind kind);
+
 // path:line:column: message, as compilers print them.
 std::string textLine(std::string_view path, const Item& item);
 // One JSON object and a line feed.

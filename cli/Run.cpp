@@ -2,6 +2,7 @@
 
 #include "CheckFile.h"
 #include "Inputs.h"
+#include "LspLoop.h"
 #include "Options.h"
 #include "Report.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #ifndef GLIMT_VERSION
 #define GLIMT_VERSION "0"
@@ -77,6 +79,8 @@ int run(const std::vector<std::string>& args) {
         write(stdout, "glimt-check " GLIMT_VERSION "\n");
         return 0;
     }
+    if (options->lsp)
+        return lsp::serve(STDIN_FILENO, STDOUT_FILENO);
     const std::vector<Input> inputs = collectInputs(*options);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned jobs = static_cast<unsigned>(
