@@ -96,6 +96,9 @@ struct FrameReader::Private {
     bool inBody = false;
     bool skipping = false;
     std::size_t bodyLength = 0;
+    // After a header without a length, the bytes up to the next header are a body of unknown
+    // length: passed over.
+    bool resync = false;
 
     void compact() {
         if (start > 0 && (start >= buffer.size() / 2 || start > (1 << 20))) {
@@ -105,7 +108,8 @@ struct FrameReader::Private {
     }
 };
 
-FrameReader::FrameReader(std::size_t maxBody) : d(new Private{maxBody, {}, 0, false, false, 0}) {}
+FrameReader::FrameReader(std::size_t maxBody)
+    : d(new Private{maxBody, {}, 0, false, false, 0, false}) {}
 
 FrameReader::~FrameReader() {
     delete d;
@@ -145,18 +149,32 @@ FrameReader::Status FrameReader::next(std::string& body, std::string& problem) {
             d->compact();
             return Status::Message;
         }
-        const std::string_view rest = std::string_view(d->buffer).substr(d->start);
+        std::string_view rest = std::string_view(d->buffer).substr(d->start);
+        if (d->resync) {
+            const std::size_t at = lower(rest).find("content-length:");
+            if (at == std::string::npos) {
+                const std::size_t keep = std::min<std::size_t>(rest.size(), 14);
+                d->start = d->buffer.size() - keep;
+                d->compact();
+                return Status::NeedMore;
+            }
+            d->start += at;
+            d->resync = false;
+            rest = std::string_view(d->buffer).substr(d->start);
+        }
         const std::size_t end = rest.find("\r\n\r\n");
         if (end == std::string_view::npos) {
             if (rest.size() > MaxHeader) {
                 d->buffer.clear();
                 d->start = 0;
+                d->resync = true;
                 problem = "a header without an end";
                 return Status::Bad;
             }
             return Status::NeedMore;
         }
         const Header h = parseHeader(rest.substr(0, end));
+        const std::size_t headerStart = d->start;
         d->start += end + 4;
         if (h.problem.empty() && h.length > d->maxBody) {
             problem = "a message of " + std::to_string(h.length) + " bytes, above the limit of " +
@@ -170,6 +188,11 @@ FrameReader::Status FrameReader::next(std::string& body, std::string& problem) {
             if (h.hasLength) {
                 d->inBody = d->skipping = true;
                 d->bodyLength = h.length;
+            } else {
+                // Where the body ends is unknown: the next header is looked for from here on,
+                // within this one too (garbage before a header makes one long first line).
+                d->start = headerStart + 1;
+                d->resync = true;
             }
             d->compact();
             return Status::Bad;

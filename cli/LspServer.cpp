@@ -284,6 +284,10 @@ void Server::Private::handle(const json& message, Clock::time_point now) {
         fail(*id, InvalidRequest, "the server is shut down");
         return;
     }
+    if (method == "initialize" && state != State::Starting) {
+        fail(*id, InvalidRequest, "initialize was already sent");
+        return;
+    }
     try {
         respond(*id, request(method, *params));
     } catch (const BadParams& e) {
@@ -296,11 +300,8 @@ void Server::Private::handle(const json& message, Clock::time_point now) {
 }
 
 json Server::Private::request(const std::string& method, const json& params) {
-    if (method == "initialize") {
-        if (state != State::Starting)
-            throw BadParams("initialize was already sent");
+    if (method == "initialize")
         return initialize(params);
-    }
     if (method == "shutdown") {
         state = State::ShutDown;
         shutdownAsked = true;

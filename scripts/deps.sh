@@ -6,11 +6,12 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libjpeg62-turbo-dev libicu-dev
+    libjpeg62-turbo-dev libicu-dev nlohmann-json3-dev
     fonts-dejavu-core
     xvfb xauth openbox xdotool imagemagick x11-utils x11-xkb-utils xkb-data python3 python3-xlib
     desktop-file-utils appstream dpkg-dev file groff-base
     libbenchmark-dev
+    neovim
     clang-14 libclang-rt-14-dev clang-format
 )
 
