@@ -40,6 +40,26 @@ struct UnknownMethod : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A JSON string of UTF-8 text (the client's own, or the engine's made from it).
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
 json positionJson(Position p) {
     return {{"line", p.line}, {"character", p.character}};
 }
@@ -257,7 +277,8 @@ void Server::Private::handle(const json& message, Clock::time_point now) {
     const std::string method = methodIt->get<std::string>();
     const json empty = json::object();
     const json* params = &empty;
-    if (const auto it = message.find("params"); it != message.end()) {
+    // A null for no params is taken as well: clients send it for "shutdown".
+    if (const auto it = message.find("params"); it != message.end() && !it->is_null()) {
         if (!it->is_object() && !it->is_array()) {
             if (id)
                 fail(*id, InvalidParams, "\"params\" is an object or an array");
@@ -426,16 +447,34 @@ void Server::Private::checkNow(const std::string& uri, Document& doc) {
     doc.due.reset();
     doc.firstPending.reset();
     doc.findings = findingsIn(doc.text.text(), check);
-    json list = json::array();
-    PositionWalk walk(doc.text, encoding);
-    for (const Finding& f : doc.findings) {
-        const Position start = walk.at(f.begin);
-        list.push_back(diagnostic(f, start, walk.at(f.end)));
-    }
-    json params = {{"uri", uri}, {"diagnostics", std::move(list)}};
+    // Written out directly: a dense megabyte has thousands of findings, and a tree of JSON
+    // values for each would cost more than the check itself.
+    std::string out =
+        R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+    appendJsonString(out, uri);
     if (doc.version.is_number_integer())
-        params["version"] = doc.version;
-    notify("textDocument/publishDiagnostics", std::move(params));
+        out += ",\"version\":" + doc.version.dump();
+    out += ",\"diagnostics\":[";
+    PositionWalk walk(doc.text, encoding);
+    const auto appendPosition = [&](Position p) {
+        out += "{\"line\":" + std::to_string(p.line) +
+               ",\"character\":" + std::to_string(p.character) + "}";
+    };
+    bool first = true;
+    for (const Finding& f : doc.findings) {
+        out += first ? "{\"range\":{\"start\":" : ",{\"range\":{\"start\":";
+        first = false;
+        appendPosition(walk.at(f.begin));
+        out += ",\"end\":";
+        appendPosition(walk.at(f.end));
+        out += "},\"severity\":2,\"code\":";
+        appendJsonString(out, f.rule);
+        out += ",\"source\":\"glimt\",\"message\":";
+        appendJsonString(out, f.message);
+        out += '}';
+    }
+    out += "]}}";
+    send(std::move(out));
 }
 
 json Server::Private::diagnostic(const Finding& f, Position start, Position end) const {

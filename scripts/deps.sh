@@ -12,7 +12,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file groff-base
     git patch lintian pre-commit
     libbenchmark-dev
-    neovim
+    neovim emacs-nox elpa-eglot
     clang-14 libclang-rt-14-dev clang-format
 )
 

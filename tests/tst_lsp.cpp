@@ -690,6 +690,9 @@ void TestLsp::protocolErrors_data() {
                        QByteArray(1000000, ']') + "}"}
         << -32601 << QJsonValue(7);
     QTest::newRow("shutdown") << L{init, shutdown} << 0 << QJsonValue(2);
+    QTest::newRow("shutdown with null params")
+        << L{init, R"({"jsonrpc":"2.0","id":2,"method":"shutdown","params":null})"} << 0
+        << QJsonValue(2);
     QTest::newRow("a request after shutdown")
         << L{init, shutdown,
              R"({"jsonrpc":"2.0","id":8,"method":"textDocument/codeAction","params":{}})"}
