@@ -2,14 +2,17 @@
 
 #include "Diff.h"
 #include "Report.h"
-#include "SafeReplace.h"
 
 #include "core/LookAlikeScan.h"
 #include "core/WordCheck.h"
 
+#include "files/Read.h"
+#include "files/Write.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,45 +34,36 @@ bool readAll(int fd, std::string& bytes) {
     }
 }
 
-// A regular file's bytes, with its state when read for a later safe replace.
-bool readFile(const std::string& path, std::string& bytes, struct stat& st, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+// The layer's reason in the words of the program's other messages.
+std::string reasonOf(const files::Failure& failure) {
+    switch (failure.kind) {
+    case files::Failure::Kind::NotRegular:
+        if (failure.error == 0)
+            return "not a regular file";
+        break;
+    case files::Failure::Kind::Changed:
+        return "changed since it was read; not rewritten";
+    case files::Failure::Kind::TooLarge:
+        return "too large to read";
+    default:
+        break;
     }
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok)
-        error = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode)) {
-        ok = false;
-        error = "not a regular file";
-    }
-    if (ok && st.st_size > 0) {
-        // Straight into the string, at the size the file has; a file that grows meanwhile is
-        // read on to its end below.
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                if (!ok)
-                    error = std::strerror(errno);
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-    }
-    if (ok && !readAll(fd, bytes)) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    ::close(fd);
-    return ok;
+    return files::describe(failure);
+}
+
+// A byte order mark the bytes begin with although they were read as code page 1251: the text
+// after it did not decode, so the encoding is a guess, and a fix made on a guess would rewrite
+// letters that are not letters ("AB" of UTF-16 made into "ÀÂ").
+const char* fallenBackFrom(std::string_view bytes, TextFormat format) {
+    if (format.encoding != Encoding::Cp1251)
+        return nullptr;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (bytes.starts_with("\xFF\xFE"))
+        return "UTF-16LE";
+    if (bytes.starts_with("\xFE\xFF"))
+        return "UTF-16BE";
+    return nullptr;
 }
 
 TextFormat formatOf(std::string_view bytes, const Options& options) {
@@ -103,7 +97,9 @@ std::string render(const std::string& path, const std::vector<Item>& items, Form
 
 } // namespace
 
-FileResult checkFile(const Input& input, const Options& options) {
+namespace {
+
+FileResult checkOne(const Input& input, const Options& options) {
     FileResult r;
     const auto fail = [&](const std::string& message) {
         r.err += "glimt-check: " + input.path + ": " + message + "\n";
@@ -112,14 +108,19 @@ FileResult checkFile(const Input& input, const Options& options) {
     };
     if (!input.error.empty())
         return fail(input.error);
+    if (!input.warning.empty()) {
+        r.err = "glimt-check: warning: " + input.path + ": " + input.warning + "\n";
+        return r;
+    }
     std::string bytes;
-    struct stat st {};
-    std::string error;
+    files::FileIdentity seen;
+    files::Failure failure;
     if (input.standardInput) {
         if (!readAll(STDIN_FILENO, bytes))
             return fail(std::strerror(errno));
-    } else if (!readFile(input.path, bytes, st, error)) {
-        return fail(error);
+    } else if (files::StringSink sink(bytes);
+               !files::readFile(input.path, {}, sink, seen, failure)) {
+        return fail(reasonOf(failure));
     }
     const TextFormat format = formatOf(bytes, options);
 
@@ -152,11 +153,37 @@ FileResult checkFile(const Input& input, const Options& options) {
         return r;
     }
     r.out = report;
-    if (fixed != bytes && !replaceFile(input.path, fixed, st, error)) {
+    if (fixed == bytes)
+        return r;
+    if (const char* claimed = fallenBackFrom(bytes, format); claimed && !options.encoding) {
         r.unfixed = true;
-        return fail("not fixed: " + error);
+        return fail(std::string("not fixed: it begins with a ") + claimed +
+                    " byte order mark but does not decode as " + claimed +
+                    ", so it was read as code page 1251; --encoding=cp1251 fixes it as such");
+    }
+    files::WriteOptions write;
+    write.expected = &seen;
+    files::FileIdentity written;
+    if (!files::writeFile(input.path, fixed, write, written, failure)) {
+        r.unfixed = true;
+        return fail("not fixed: " + reasonOf(failure));
     }
     return r;
+}
+
+} // namespace
+
+FileResult checkFile(const Input& input, const Options& options) {
+    try {
+        return checkOne(input, options);
+    } catch (const std::bad_alloc&) {
+        // A file dense with findings may hold many times its size in them.
+        FileResult r;
+        r.err = "glimt-check: " + input.path + ": out of memory; not checked whole\n";
+        r.failed = true;
+        r.unfixed = true;
+        return r;
+    }
 }
 
 } // namespace glimt::check

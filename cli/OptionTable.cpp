@@ -105,11 +105,16 @@ constexpr OptionDef Table[] = {
      setEncoding},
     {"fix", 0, nullptr, "rewrite every word with a safe fix, in place",
      "Rewrites every word that has a safe fix, in place. Only the foreign letters change; the\n"
-     "encoding, byte order mark, line breaks, mode, owner and extended attributes are kept. The "
-     "new\ntext is written to a new file beside the old one and renamed over it, so that the "
-     "file is\nalways whole. A file with other hard links, or one changed since it was read, is "
-     "not rewritten.\nOn standard input, the fixed text goes to standard output and the findings "
-     "to standard error.",
+     "encoding, byte order mark, line breaks, owner, group, mode, access list and extended\n"
+     "attributes are kept. The new text is written to a new file beside the old one and renamed\n"
+     "over it, so that the file is always whole; where the new file could not have the old one's\n"
+     "owner or group, or would part it from its other hard links, the file is written in place\n"
+     "after a copy of its old text is kept in \\fI$XDG_STATE_HOME/glimt/recovery\\fR (a folder\n"
+     "that must be the user's alone). A file the user may not write, one changed since it was\n"
+     "read (looked at again just before the rename), or one read as code page 1251 because its\n"
+     "byte order mark did not match the rest, is not rewritten, with exit status 2.\n"
+     "On standard input, the fixed text goes to standard output and the findings to standard "
+     "error.",
      [](Options& o, std::string_view) {
          o.fix = true;
          return std::string();

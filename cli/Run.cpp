@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -63,8 +64,15 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
         }
     };
     std::vector<std::thread> workers;
-    for (unsigned k = 0; k < jobs; ++k)
-        workers.emplace_back(work);
+    try {
+        for (unsigned k = 0; k < jobs; ++k)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The system gives fewer threads than asked for: those started do the work, and with
+        // none the calling thread does it before it writes.
+        if (workers.empty())
+            work();
+    }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         FileResult r;
         {
@@ -108,8 +116,9 @@ int run(const std::vector<std::string>& args) {
         return lsp::serve(STDIN_FILENO, STDOUT_FILENO);
     const std::vector<Input> inputs = collectInputs(*options);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned jobs = static_cast<unsigned>(
-        std::min<std::size_t>(options->jobs ? options->jobs : cores, inputs.size()));
+    // More threads than a few per core only cost memory, and past the system's limit none start.
+    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(
+        {options->jobs ? options->jobs : cores, inputs.size(), std::size_t(cores) * 4}));
 
     // --fix on standard input is a filter: the fixed text is the output, the findings go to the
     // error stream (Options makes sure standard input is then the only input).

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 // The name of a document that has no file yet.
@@ -145,14 +147,22 @@ void TForm1::N10Click() {
             path = DocumentFileName;
         else
             return; // no file to write to: the text stays unsaved
-        // Another program, or another Glimt, may have written the file since it was read here.
-        if (path == DocumentFileName && platform::documentFileChangedOnDisk(path) &&
-            !userSaysYes(
-                QStringLiteral("Файл \"%1\" изменён другой программой.\rЗаменить его ?").arg(path),
-                QStringLiteral("Подтвердите замену")))
-            return;
+        // Another program, or another Glimt, may have written the file since it was read here,
+        // or put another file, or a link to one, under its name: the question names the file
+        // the save would now write.
+        std::optional<platform::DiskLook> look;
+        if (path == DocumentFileName) {
+            look = platform::lookAtDocumentFile(path);
+            if (look->changed &&
+                !userSaysYes(
+                    QStringLiteral("Файл \"%1\" изменён другой программой.\rЗаменить его ?")
+                        .arg(look->leadsTo),
+                    QStringLiteral("Подтвердите замену")))
+                return;
+        }
         platform::RichEdit& edit = *ui->RichEdit1;
-        platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
+        platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat),
+                                    look ? &*look : nullptr);
         DocumentFileName = path;
         edit.setModified(false);
     });

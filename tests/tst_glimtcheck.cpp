@@ -87,9 +87,13 @@ class TestGlimtCheck : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
+    // Where a fix written in place keeps the old text meanwhile, not the user's own folder.
+    QTemporaryDir state_;
     QString path(const QString& name) const { return dir_.filePath(name); }
 
 private slots:
+    void initTestCase() { qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path())); }
+
     void init() {
         QVERIFY(dir_.isValid());
         QDir(dir_.path()).removeRecursively();
@@ -526,8 +530,7 @@ private slots:
             setrlimit(RLIMIT_FSIZE, &limit);
         });
         QCOMPARE(o.status, 2);
-        QCOMPARE(o.err,
-                 QByteArray("glimt-check: big.txt: not fixed: cannot write: File too large\n"));
+        QCOMPARE(o.err, QByteArray("glimt-check: big.txt: not fixed: File too large\n"));
         QCOMPARE(read(path("big.txt")), before);
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
     }
@@ -546,7 +549,8 @@ private slots:
         QCOMPARE(clean.out, QByteArray());
     }
 
-    // A link is followed and stays a link; a file with another hard link is not parted from it.
+    // A link is followed and stays a link; a file with another hard link is not parted from it:
+    // it is fixed in place, and every name shows the fix.
     void fixThroughLinks() {
         QVERIFY(write(path("real.txt"), "мoлоко\n"));
         QVERIFY(QFile::link(path("real.txt"), path("link.txt")));
@@ -558,9 +562,14 @@ private slots:
         QVERIFY(::link(QFile::encodeName(path("one.txt")).constData(),
                        QFile::encodeName(path("two.txt")).constData()) == 0);
         const Outcome o = runCheck({"--fix", "one.txt"}, dir_.path());
-        QCOMPARE(o.status, 2);
-        QVERIFY(o.err.contains("one.txt: not fixed: has other hard links"));
-        QCOMPARE(read(path("two.txt")), QString("мoлоко\n").toUtf8());
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.err, QByteArray());
+        QCOMPARE(read(path("two.txt")), QString("молоко\n").toUtf8());
+        struct stat one, two;
+        QVERIFY(::stat(QFile::encodeName(path("one.txt")).constData(), &one) == 0);
+        QVERIFY(::stat(QFile::encodeName(path("two.txt")).constData(), &two) == 0);
+        QCOMPARE(one.st_ino, two.st_ino);
+        QCOMPARE(QDir(state_.filePath("glimt/recovery")).entryList(QDir::Files), QStringList());
     }
 
     void standardInput_data() {

@@ -578,7 +578,7 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<platform::Answer>("answer");
         for (const char* change : {"replaced by another program", "grown", "modification time",
-                                   "saved by another Glimt"}) {
+                                   "saved by another Glimt", "a link to another file swapped in"}) {
             QTest::addRow("%s, answered Yes", change) << change << platform::Answer::Yes;
             QTest::addRow("%s, answered No", change) << change << platform::Answer::No;
         }
@@ -595,7 +595,15 @@ private slots:
         w->open(doc);
         typeText("mine\r\n");
         QByteArray theirs = "old text\r\n";
-        if (change == QLatin1String("replaced by another program")) {
+        // The question names the file the save would write now.
+        QString leadsTo = doc;
+        if (change == QLatin1String("a link to another file swapped in")) {
+            theirs = "my other file\r\n";
+            leadsTo = at("mine.txt");
+            QVERIFY(put(leadsTo, theirs));
+            QVERIFY(::unlink(nameOf(doc).constData()) == 0);
+            QVERIFY(::symlink(nameOf(leadsTo).constData(), nameOf(doc).constData()) == 0);
+        } else if (change == QLatin1String("replaced by another program")) {
             theirs = "old text\r\n"; // the same bytes, in another file
             QVERIFY(put(at("new.tmp"), theirs));
             QVERIFY(::rename(nameOf(at("new.tmp")).constData(), nameOf(doc).constData()) == 0);
@@ -624,14 +632,14 @@ private slots:
         if (asked) {
             QCOMPARE(w->shell.messages.size(), 1);
             const ScriptedShell::Message& box = w->shell.messages.front();
-            QCOMPARE(box.text, changedQuestion(doc));
+            QCOMPARE(box.text, changedQuestion(leadsTo));
             QCOMPARE(box.caption, QStringLiteral("Подтвердите замену"));
             QCOMPARE(box.icon, platform::MessageIcon::Question);
             QCOMPARE(box.buttons, platform::MessageButtons::YesNo);
         } else {
             QCOMPARE(w->messages(), QStringList());
         }
-        QCOMPARE(bytesOf(doc), written ? QByteArray("mine\r\n") : theirs);
+        QCOMPARE(bytesOf(leadsTo), written ? QByteArray("mine\r\n") : theirs);
         QCOMPARE(w->edit().isModified(), !written);
         QCOMPARE(DocumentFileName, doc);
         if (written) {
@@ -641,6 +649,63 @@ private slots:
             w->save();
             QCOMPARE(w->messages(), QStringList());
         }
+    }
+
+    // In a sticky folder that everyone may write, another user put a link to a file of the
+    // user's own in the place of the document: the save does not follow it, root's neither.
+    void anotherUsersLinkInASharedFolderIsNotWrittenThrough() {
+        if (::geteuid() != 0)
+            QSKIP("a link owned by another user can only be made by root");
+        QVERIFY(QDir(w->dir.path()).mkdir("shared"));
+        QVERIFY(::chmod(nameOf(at("shared")).constData(), 01777) == 0);
+        const QString doc = at("shared/shared.txt");
+        QVERIFY(put(doc, "shared text\r\n"));
+        QVERIFY(put(at("mine.txt"), "my own\r\n"));
+        w->open(doc);
+        typeText("edited\r\n");
+        QVERIFY(::unlink(nameOf(doc).constData()) == 0);
+        QVERIFY(::symlink(nameOf(at("mine.txt")).constData(), nameOf(doc).constData()) == 0);
+        QVERIFY(::lchown(nameOf(doc).constData(), 61001, 61001) == 0);
+        w->save();
+        QCOMPARE(w->messages(), QStringList{cannotCreate(doc, EACCES)});
+        QCOMPARE(bytesOf(at("mine.txt")), QByteArray("my own\r\n"));
+        QVERIFY(w->edit().isModified());
+    }
+
+    // The copy of the old text goes only into a folder that is the user's and nobody else may
+    // write to: another user could read the copies there, or swap them.
+    void anInPlaceSaveRefusesARecoveryFolderOthersMayChange_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("writable by everyone") << "0777";
+        QTest::newRow("another user's") << "other";
+    }
+    void anInPlaceSaveRefusesARecoveryFolderOthersMayChange() {
+        QFETCH(QString, folder);
+        const QString recovery = w->state.filePath(QStringLiteral("glimt/recovery"));
+        QVERIFY(QDir().mkpath(recovery));
+        QVERIFY(::chmod(nameOf(recovery).constData(), folder == "0777" ? 0777 : 0700) == 0);
+        if (folder == "other") {
+            if (::geteuid() != 0)
+                QSKIP("a folder of another user's can only be made by root");
+            QVERIFY(::chown(nameOf(recovery).constData(), 61001, 61001) == 0);
+        }
+        // A second name makes the save write in place, root's too.
+        const QString doc = at("doc.txt");
+        QVERIFY(put(doc, "old text\r\n"));
+        QVERIFY(::link(nameOf(doc).constData(), nameOf(at("second.txt")).constData()) == 0);
+        w->open(doc);
+        typeText("new text\r\n");
+        w->save();
+        QCOMPARE(w->messages(),
+                 QStringList{QStringLiteral("Cannot create file \"%1\". The folder \"%2\" for the "
+                                            "copy of its old text is not the user's alone: another "
+                                            "user could read or replace the copy. Nothing was "
+                                            "written.")
+                                 .arg(doc, recovery)});
+        QVERIFY(w->edit().isModified());
+        QCOMPARE(bytesOf(doc), QByteArray("old text\r\n"));
+        QCOMPARE(bytesOf(at("second.txt")), QByteArray("old text\r\n"));
+        QCOMPARE(QDir(recovery).entryList(QDir::Files), QStringList());
     }
 };
 
