@@ -133,16 +133,20 @@ FileResult checkOne(const Input& input, const Options& options) {
         return r;
     }
 
-    const auto findings = words::checkWords(bytes, format);
+    words::CheckOptions check;
+    check.language = options.language;
+    const auto findings = words::checkWords(bytes, format, check);
     r.findings = !findings.empty();
     for (const words::WordFinding& f : findings)
-        r.unfixed = r.unfixed || f.fix.empty();
+        r.unfixed = r.unfixed || f.fix.empty() || (f.wholeWord && !options.fixWords);
     const std::string report = render(input.path, itemsOf(findings), options.format);
     if (!options.fix && !options.diff) {
         r.out = report;
         return r;
     }
-    const std::string fixed = words::applyFixes(bytes, format, findings);
+    const std::string fixed = words::applyFixes(
+        bytes, format, findings,
+        options.fixWords ? words::FixScope::WholeWords : words::FixScope::Letters, check);
     if (options.diff) {
         r.out = unifiedDiff(input.path, bytes, fixed);
         return r;

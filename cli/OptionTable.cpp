@@ -80,6 +80,14 @@ std::string addExtensions(Options& o, std::string_view list) {
     return {};
 }
 
+std::string setLanguage(Options& o, std::string_view v) {
+    const auto l = words::languageNamed(v);
+    if (!l || *l == words::Language::English || v.find('_') != std::string_view::npos)
+        return "unknown language \"" + std::string(v) + "\" (auto, ru, uk, be, bg, sr or kk)";
+    o.language = *l;
+    return {};
+}
+
 std::string setJobs(Options& o, std::string_view v) {
     unsigned n = 0;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -119,6 +127,23 @@ constexpr OptionDef Table[] = {
          o.fix = true;
          return std::string();
      }},
+    {"fix-words", 0, nullptr,
+     "with --fix or --diff, also turn whole words typed in the other alphabet",
+     "With \\fB\\-\\-fix\\fR or \\fB\\-\\-diff\\fR, also turns the words typed wholly in "
+     "the other alphabet (a Latin\n\"c\" for the preposition \"с\") into their twins. Without it "
+     "only the "
+     "foreign letters of words\ntyped in two alphabets change: a whole word's verdict rests on the "
+     "dictionaries and its sentence.",
+     [](Options& o, std::string_view) {
+         o.fixWords = true;
+         return std::string();
+     }},
+    {"lang", 0, "auto|ru|uk|be|bg|sr|kk",
+     "the Cyrillic language of the text (default: told by each sentence's letters)",
+     "The Cyrillic language the texts are in, whose letters and dictionary judge their words: "
+     "Russian,\nUkrainian, Belarusian, Bulgarian, Serbian or Kazakh. The default tells it from "
+     "each sentence's\nletters, and from a catalogue's Language header.",
+     setLanguage},
     {"diff", 0, nullptr, "show what --fix would change as a diff for git apply or patch -p1",
      "Shows what \\fB\\-\\-fix\\fR would change, and writes nothing: a unified diff that\n"
      ".B git apply\nand\n.B patch \\-p1\ntake, with \\fBa/\\fR and \\fBb/\\fR before the "

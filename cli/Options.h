@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Language.h"
 #include "core/TextEncoding.h"
 
 #include <optional>
@@ -19,6 +20,10 @@ struct Options {
     std::optional<Encoding> encoding;
     bool fix = false;
     bool diff = false;
+    // --fix and --diff turn wrong-alphabet words too, not only the letters of mixed words.
+    bool fixWords = false;
+    // The Cyrillic language of the texts; Auto: told by each sentence's letters.
+    words::Language language = words::Language::Auto;
     bool recursive = false;
     bool help = false;
     bool version = false;

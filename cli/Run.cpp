@@ -1,5 +1,7 @@
 #include "Run.h"
 
+#include "core/WordCheck.h"
+
 #include "CheckFile.h"
 #include "Inputs.h"
 #include "LspLoop.h"
@@ -68,10 +70,14 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
         for (unsigned k = 0; k < jobs; ++k)
             workers.emplace_back(work);
     } catch (const std::system_error&) {
-        // The system gives fewer threads than asked for: those started do the work, and with
-        // none the calling thread does it before it writes.
-        if (workers.empty())
-            work();
+        // The system gives fewer threads than asked for: those started do the work.
+    }
+    if (workers.empty()) {
+        // None at all: the calling thread checks each file and writes it out in turn.
+        for (const Input& input : inputs)
+            if (!emit(checkFile(input, options)))
+                break;
+        return;
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         FileResult r;
@@ -114,6 +120,9 @@ int run(const std::vector<std::string>& args) {
     }
     if (options->lsp)
         return lsp::serve(STDIN_FILENO, STDOUT_FILENO);
+    if (options->check == Check::Words && words::dictionariesMissing())
+        say("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed "
+            "in two alphabets are reported\n");
     const std::vector<Input> inputs = collectInputs(*options);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // More threads than a few per core only cost memory, and past the system's limit none start.

@@ -19,7 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GLIMT_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt finds its own Russian texts for the standard dialogs there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# Qt finds its own Russian texts for the standard dialogs in the first; glimt-check judges whole
+# words with the spelling dictionaries (without them it reports only words of two alphabets).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, hunspell-en-us, hunspell-ru, hunspell-uk, hunspell-be, hunspell-bg, hunspell-sr, hunspell-kk")
 
 include(CPack)

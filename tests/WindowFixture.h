@@ -86,6 +86,13 @@ inline QString cannotCreate(const QString& path, int err) {
            systemText(err) + QLatin1Char('.');
 }
 
+// The colour of the editor's character at pos as one letter: 'r' red, 'b' blue, '.' the
+// automatic colour, '?' any other.
+inline char colourLetterAt(const platform::RichEdit& edit, int pos) {
+    const QColor c = edit.colourAt(pos);
+    return !c.isValid() ? '.' : c == QColor(255, 0, 0) ? 'r' : c == QColor(0, 0, 255) ? 'b' : '?';
+}
+
 // A component of a window by its name in the design. A missing one ends the run, naming it: the
 // checks that follow would only fail less clearly.
 template <class T> T* part(const QObject& window, const char* name) {

@@ -248,9 +248,9 @@ private slots:
                          "Cyrillic words → \"с\"\n"
                          "mixed.txt:2:4: Cyrillic \"е\" (U+0435) in Latin word \"sеe\" → "
                          "\"see\"\n"));
-        QVERIFY(write(path("nofix.txt"), "оo\n"));
+        QVERIFY(write(path("nofix.txt"), "Тp\n"));
         QCOMPARE(QString::fromUtf8(runCheck({"nofix.txt"}, dir_.path()).out),
-                 QString("nofix.txt:1:2: Latin \"o\" (U+006F) in mixed word \"оo\": no safe "
+                 QString("nofix.txt:1:2: Latin \"p\" (U+0070) in mixed word \"Тp\": no safe "
                          "fix\n"));
     }
 
@@ -386,21 +386,24 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("utf-8, lf")
             << Mixed.toUtf8() << QString("Я пью молоко с утра.\nI see the sea\n").toUtf8()
-            << QStringList() << 0;
+            << QStringList{"--fix-words"} << 0;
+        QTest::newRow("whole words only with --fix-words")
+            << Mixed.toUtf8() << QString("Я пью молоко c утра.\nI see the sea\n").toUtf8()
+            << QStringList() << 1;
         QTest::newRow("utf-8 bom, crlf")
             << QByteArray("\xEF\xBB\xBF") + QString("мoлоко\r\nи\r\n").toUtf8()
             << QByteArray("\xEF\xBB\xBF") + QString("молоко\r\nи\r\n").toUtf8() << QStringList()
             << 0;
         QTest::newRow("cp1251, crlf")
             << cp1251("Я пью мoлоко c утра.\r\nI sеe\r\n")
-            << cp1251("Я пью молоко с утра.\r\nI see\r\n") << QStringList() << 0;
+            << cp1251("Я пью молоко с утра.\r\nI see\r\n") << QStringList{"--fix-words"} << 0;
         QTest::newRow("utf-16le bom, cr")
             << utf16le("мoлоко\rI sеe\r") << utf16le("молоко\rI see\r") << QStringList() << 0;
         QTest::newRow("bad bytes kept, utf-8 forced")
             << QByteArray("\xFF мo\xC3локо \xD0\n") << QByteArray("\xFF мо\xC3локо \xD0\n")
             << QStringList{"--encoding=utf-8"} << 0;
         QTest::newRow("no safe fix stays")
-            << QString("мoлоко\nоo\n").toUtf8() << QString("молоко\nоo\n").toUtf8() << QStringList()
+            << QString("мoлоко\nТp\n").toUtf8() << QString("молоко\nТp\n").toUtf8() << QStringList()
             << 1;
     }
     void fixInPlace() {
