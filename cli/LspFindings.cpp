@@ -8,7 +8,8 @@
 
 namespace glimt::lsp {
 
-std::vector<Finding> findingsIn(std::string_view utf8, check::Check check) {
+std::vector<Finding> findingsIn(std::string_view utf8, check::Check check,
+                                const words::CheckOptions& options) {
     const TextFormat format{Encoding::Utf8, false};
     std::vector<Finding> out;
     if (check != check::Check::Words) {
@@ -29,7 +30,7 @@ std::vector<Finding> findingsIn(std::string_view utf8, check::Check check) {
         }
         return out;
     }
-    const auto findings = words::checkWords(utf8, format);
+    const auto findings = words::checkWords(utf8, format, options);
     // itemsOf gives one item an intruder, in the same order.
     const std::vector<check::Item> items = check::itemsOf(findings);
     std::size_t k = 0;
@@ -39,7 +40,7 @@ std::vector<Finding> findingsIn(std::string_view utf8, check::Check check) {
             const check::Item& item = items[k++];
             out.push_back({i.offset, i.offset + i.size, f.offset, f.offset + f.size,
                            i.twin ? words::toUtf8(std::u32string_view(&i.twin, 1)) : std::string(),
-                           fix, check::ruleOf(item.kind), check::describe(item)});
+                           fix, check::ruleOf(item.kind), check::describe(item), f.wholeWord});
         }
     }
     return out;

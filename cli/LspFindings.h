@@ -2,6 +2,8 @@
 
 #include "Options.h"
 
+#include "core/WordCheck.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,10 +19,14 @@ struct Finding {
     std::string wordFix;                    // the word in its own alphabet; empty: no safe fix
     std::string rule;                       // "mixed", "wrong-alphabet" or "look-alike"
     std::string message;
+    // The fix turns every letter of a word typed in the other alphabet: made only when asked
+    // for that word, never by a fix of the whole document.
+    bool wholeWord = false;
 };
 
 // What glimt-check reports on text with the check given, one finding a letter, in the order of
 // the text.
-std::vector<Finding> findingsIn(std::string_view utf8, check::Check check);
+std::vector<Finding> findingsIn(std::string_view utf8, check::Check check,
+                                const words::CheckOptions& options);
 
 } // namespace glimt::lsp

@@ -167,6 +167,7 @@ struct Server::Private {
     PositionEncoding encoding = PositionEncoding::Utf16;
     bool documentChanges = false;
     check::Check check = check::Check::Words;
+    words::CheckOptions checkOptions;
     std::map<std::string, Document> documents;
 
     void write(const json& message) {
@@ -372,8 +373,12 @@ void Server::Private::notification(const std::string& method, const json& params
             applySettings(*settings);
         for (auto& [uri, doc] : documents)
             doc.due = now;
+    } else if (method == "initialized") {
+        if (check == check::Check::Words && words::dictionariesMissing())
+            log(2, "no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed in "
+                   "two alphabets are reported");
     }
-    // "initialized", "textDocument/didSave", "$/cancelRequest" and the rest need nothing.
+    // "textDocument/didSave", "$/cancelRequest" and the rest need nothing.
 }
 
 json Server::Private::initialize(const json& params) {
@@ -406,6 +411,15 @@ void Server::Private::applySettings(const json& settings) {
     // Either the server's own section of the client's settings or that section itself.
     const json* own = optionalMember(settings, "glimt");
     const json& s = own && own->is_object() ? *own : settings;
+    if (const json* language = optionalMember(s, "language")) {
+        const std::string code = language->is_string() ? language->get<std::string>() : "";
+        const auto l = words::languageNamed(code);
+        if (l && *l != words::Language::English && code.find('_') == std::string::npos)
+            checkOptions.language = *l;
+        else
+            log(2, "unknown language " + language->dump() +
+                       " (auto, ru, uk, be, bg, sr or kk); the language stays");
+    }
     if (const json* mode = optionalMember(s, "mode")) {
         const std::string m = mode->is_string() ? lower(mode->get<std::string>()) : std::string();
         if (m == "words")
@@ -446,7 +460,7 @@ void Server::Private::change(Document& doc, const json& change) {
 void Server::Private::checkNow(const std::string& uri, Document& doc) {
     doc.due.reset();
     doc.firstPending.reset();
-    doc.findings = findingsIn(doc.text.text(), check);
+    doc.findings = findingsIn(doc.text.text(), check, checkOptions);
     // Written out directly: a dense megabyte has thousands of findings, and a tree of JSON
     // values for each would cost more than the check itself.
     std::string out =
@@ -535,8 +549,10 @@ json Server::Private::codeActions(const json& params) {
         any = true;
         const Position start = at(f.begin), end = at(f.end);
         const json diag = json::array({diagnostic(f, start, end)});
-        action("Replace \"" + letterOf(f) + "\" with \"" + f.twin + "\"",
-               json::array({edit(start, end, f.twin)}), diag, false);
+        // One letter of a word typed wholly in the other alphabet would make it a mixed one.
+        if (!f.wholeWord)
+            action("Replace \"" + letterOf(f) + "\" with \"" + f.twin + "\"",
+                   json::array({edit(start, end, f.twin)}), diag, false);
         if (f.wordBegin != lastWord) {
             lastWord = f.wordBegin;
             const std::string word = doc.text.text().substr(f.wordBegin, f.wordEnd - f.wordBegin);
@@ -550,7 +566,9 @@ json Server::Private::codeActions(const json& params) {
         lastWord = std::string::npos;
         PositionWalk walk(doc.text, encoding);
         for (const Finding& f : doc.findings) {
-            if (f.wordFix.empty() || f.twin.empty())
+            // As --fix without --fix-words: a word typed wholly in the other alphabet is
+            // turned only when the user asks for that word.
+            if (f.wordFix.empty() || f.twin.empty() || f.wholeWord)
                 continue;
             const Position start = walk.at(f.begin);
             edits.push_back(edit(start, walk.at(f.end), f.twin));
@@ -558,8 +576,9 @@ json Server::Private::codeActions(const json& params) {
                 ++words;
             lastWord = f.wordBegin;
         }
-        action("Fix every word in the document (" + std::to_string(words) + ")", std::move(edits),
-               json::array(), false);
+        if (words > 0)
+            action("Fix every word in the document (" + std::to_string(words) + ")",
+                   std::move(edits), json::array(), false);
     }
     return actions;
 }

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -597,6 +598,66 @@ private slots:
         QCOMPARE(placesOf(published.last()), places);
     }
 
+    void language_data() {
+        QTest::addColumn<QJsonObject>("initializationOptions");
+        QTest::addColumn<QJsonObject>("settings"); // empty: no didChangeConfiguration
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("logged");
+        // "місто" is Ukrainian: its "і" is no letter of Russian, where a Latin "i" has no twin.
+        const QString ukrainian = "Latin \"i\" (U+0069) in Cyrillic word \"мiсто\" → \"місто\"";
+        const QString russian = "Latin \"i\" (U+0069) in Cyrillic word \"мiсто\": no safe fix";
+        QTest::newRow("told by the letters") << QJsonObject() << QJsonObject() << russian << 0;
+        QTest::newRow("Ukrainian from the initialization options")
+            << QJsonObject{{"language", "uk"}} << QJsonObject() << ukrainian << 0;
+        QTest::newRow("Ukrainian from the client's settings")
+            << QJsonObject() << QJsonObject{{"glimt", QJsonObject{{"language", "uk"}}}} << ukrainian
+            << 0;
+        QTest::newRow("back to auto")
+            << QJsonObject{{"language", "uk"}} << QJsonObject{{"language", "auto"}} << russian << 0;
+        QTest::newRow("English is no Cyrillic language: said, and the language stays")
+            << QJsonObject{{"language", "uk"}} << QJsonObject{{"language", "en"}} << ukrainian << 1;
+        QTest::newRow("a number") << QJsonObject() << QJsonObject{{"language", 7}} << russian << 1;
+    }
+    void language() {
+        QFETCH(QJsonObject, initializationOptions);
+        QFETCH(QJsonObject, settings);
+        QFETCH(QString, message);
+        QFETCH(int, logged);
+        Session s;
+        s.initialize({{"initializationOptions", initializationOptions}});
+        s.open("Це мiсто.");
+        if (!settings.isEmpty()) {
+            s.notify("workspace/didChangeConfiguration", {{"settings", settings}});
+            s.advance(0ms);
+        }
+        QCOMPARE(s.take("window/logMessage").size(), logged);
+        const auto published = s.take("textDocument/publishDiagnostics");
+        QVERIFY(!published.isEmpty());
+        QCOMPARE(published.last()["params"]["diagnostics"][0]["message"].toString(), message);
+    }
+
+    void wholeWordFixes() {
+        // A word typed wholly in the other alphabet is turned only when its own fix is chosen:
+        // no fix of one letter (which would make it a mixed word), none in the document's fix.
+        Session s;
+        s.initialize();
+        s.open("Купил c чехлом и мoлоко.");
+        const auto actionsAt = [&](int id, int character) {
+            s.request(id, "textDocument/codeAction",
+                      {{"textDocument", QJsonObject{{"uri", "file:///t.txt"}}},
+                       {"range", range(0, character, character)}});
+            QStringList titles;
+            for (const QJsonValue& a : s.answer(id)["result"].toArray())
+                titles << a["title"].toString();
+            return titles;
+        };
+        QCOMPARE(actionsAt(2, 6),
+                 (QStringList{"Fix the word \"c\" → \"с\"", "Fix every word in the document (1)"}));
+        QCOMPARE(actionsAt(3, 18),
+                 (QStringList{"Replace \"o\" with \"о\"", "Fix the word \"мoлоко\" → \"молоко\"",
+                              "Fix every word in the document (1)"}));
+    }
+
     void program_data();
     void program() {
         QFETCH(QByteArray, input);
@@ -621,6 +682,40 @@ private slots:
         }
         QVERIFY(!reader.partial());
         QCOMPARE(codes, errorCodes);
+    }
+
+    void programWithoutDictionaries() {
+        // Told to the editor's log, not to an error stream nobody reads.
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GLIMT_DICTIONARIES", empty.path());
+        p.setProcessEnvironment(env);
+        p.start(GLIMT_CHECK, {"--lsp"});
+        QVERIFY(p.waitForStarted(10000));
+        p.write(framed(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})") +
+                framed(R"({"jsonrpc":"2.0","method":"initialized","params":{}})") +
+                framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") +
+                framed(R"({"jsonrpc":"2.0","method":"exit"})"));
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        FrameReader reader;
+        reader.feed(std::string_view(out.constData(), std::size_t(out.size())));
+        std::string body, problem;
+        QStringList logged;
+        while (reader.next(body, problem) == FrameReader::Status::Message) {
+            const QJsonObject m = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+            if (m["method"] == "window/logMessage")
+                logged << QString::number(m["params"]["type"].toInt()) + " " +
+                              m["params"]["message"].toString();
+        }
+        QCOMPARE(logged,
+                 QStringList{"2 glimt-check: no spelling dictionaries (hunspell-en-us, "
+                             "hunspell-ru): only words typed in two alphabets are reported"});
+        QVERIFY(p.readAllStandardError().isEmpty());
     }
 
     void programWriteError() {
