@@ -40,6 +40,16 @@ std::string setFormat(Options& o, std::string_view v) {
     return {};
 }
 
+std::string setColumn(Options& o, std::string_view v) {
+    if (v == "char")
+        o.column = ColumnUnit::Char;
+    else if (v == "byte")
+        o.column = ColumnUnit::Byte;
+    else
+        return "unknown column \"" + std::string(v) + "\" (char or byte)";
+    return {};
+}
+
 std::string setEncoding(Options& o, std::string_view v) {
     if (lower(v) == "auto")
         o.encoding.reset();
@@ -102,10 +112,19 @@ constexpr OptionDef Table[] = {
     {"format", 0, "text|json|sarif",
      "findings as compilers print them (default), one JSON object a line, or a SARIF 2.1.0 log",
      "How findings are printed: as compilers print them (the default),\n"
-     ".I path:line:column: message\n"
-     "with the column counted in characters; one JSON object a line (JSON Lines); or one SARIF "
-     "2.1.0\nlog for code-scanning tools.",
+     ".I path:line:column: \\fRwarning: \\fImessage\n"
+     "with the column counted in characters (see \\fB\\-\\-column\\fR); one JSON object a line "
+     "(JSON Lines, see\n.BR JSON );\nor one SARIF 2.1.0 log for code-scanning tools, written "
+     "as the files are checked.",
      setFormat},
+    {"column", 0, "char|byte",
+     "what a column counts: characters (default), or bytes of the line in UTF-8 for tools that "
+     "count bytes",
+     "What the columns of \\fBtext\\fR and \\fBjson\\fR output count: characters, that is "
+     "code points (the\ndefault, which Vim reads with \\fB%v\\fR), or \\fBbyte\\fR: bytes of "
+     "the line in UTF-8 (a UTF-8 file's own\nbytes), for tools that count bytes, such as Vim's "
+     "\\fB%c\\fR. SARIF always counts code points, as its\nlog says.",
+     setColumn},
     {"encoding", 0, "auto|utf-8|utf-16le|utf-16be|cp1251",
      "how the files are read (default: a byte order mark, valid UTF-8, else code page 1251)",
      "How the files are read. The default decides from the bytes: a byte order mark, valid "

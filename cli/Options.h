@@ -12,10 +12,13 @@ namespace glimt::check {
 enum class Format { Text, Json, Sarif };
 // Words: the word engine's verdicts. Eng and Rus: the letters the window colours in that mode.
 enum class Check { Words, Eng, Rus };
+// What a column counts: characters (code points), or bytes of the line's UTF-8.
+enum class ColumnUnit { Char, Byte };
 
 struct Options {
     Format format = Format::Text;
     Check check = Check::Words;
+    ColumnUnit column = ColumnUnit::Char;
     // Unset: decided from each file's bytes.
     std::optional<Encoding> encoding;
     bool fix = false;

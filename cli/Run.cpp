@@ -75,7 +75,7 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
     if (workers.empty()) {
         // None at all: the calling thread checks each file and writes it out in turn.
         for (const Input& input : inputs)
-            if (!emit(checkFile(input, options)))
+            if (!emit(input, checkFile(input, options)))
                 break;
         return;
     }
@@ -86,7 +86,7 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
             ready.wait(lock, [&] { return done[i] != 0; });
             r = std::move(results[i]);
         }
-        const bool goOn = emit(r);
+        const bool goOn = emit(inputs[i], r);
         {
             std::lock_guard lock(m);
             written = i + 1;
@@ -134,15 +134,25 @@ int run(const std::vector<std::string>& args) {
     const bool filter = options->fix && inputs.size() == 1 && inputs[0].standardInput;
     const bool sarifLogOut = options->format == Format::Sarif && !options->diff && !filter;
     bool findings = false, unfixed = false, failed = false, anyResult = false;
+    // The files the log names, for its end: standard input first, where its results point.
+    std::vector<SarifArtifact> artifacts;
+    if (std::any_of(inputs.begin(), inputs.end(), [](const Input& i) { return i.standardInput; }))
+        artifacts.push_back({"", true, ""});
     if (sarifLogOut)
         out.write(sarifHead());
-    checkAll(inputs, *options, jobs, [&](const FileResult& r) {
+    checkAll(inputs, *options, jobs, [&](const Input& input, const FileResult& r) {
         findings = findings || r.findings;
         unfixed = unfixed || r.unfixed;
         failed = failed || r.failed;
         if (sarifLogOut && !r.out.empty()) {
             out.write(anyResult ? "," : "");
             anyResult = true;
+        }
+        if (sarifLogOut && !r.encoding.empty()) {
+            if (input.standardInput)
+                artifacts.front().encoding = r.encoding;
+            else if (!r.out.empty())
+                artifacts.push_back({input.path, false, r.encoding});
         }
         out.write(r.out);
         // Flushed file by file, so that a pipe's reader sees each file's findings as they come.
@@ -151,7 +161,7 @@ int run(const std::vector<std::string>& args) {
         return out.error() == 0;
     });
     if (sarifLogOut)
-        out.write(sarifTail());
+        out.write(sarifTail(artifacts));
     if (!out.flush())
         return writeError();
     if (failed)

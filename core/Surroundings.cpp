@@ -213,7 +213,10 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
     syntax = syntax || (after == U'.' && b + 1 < te && isAlnum(t[b + 1])) ||
              (before(1) == U'.' && a >= 2 && a - 2 >= ts && isAlnum(t[a - 2])) ||
              (after == U':' && b + 1 < te && t[b + 1] == U':');
+    // A file's extension standing alone: ".po", ".c".
+    syntax = syntax || (before(1) == U'.' && a - 1 == ts);
     s.syntax = syntax;
+    s.columnAfter = b + 1 < lineEnd && isBlank(t[b]) && isBlank(t[b + 1]);
 
     s.quoted = a > ts && b < te && isOpeningQuote(t[a - 1]) && isClosingQuote(t[b]);
     {
@@ -258,6 +261,13 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
                 --e;
             s.previous = t.substr(e, k - e);
             s.previousAdjacent = adjacent && k < a;
+            std::size_t j = e;
+            while (j > lineStart && !isLetter(t[j - 1]) && !isSentenceEnd(t[j - 1]))
+                --j;
+            std::size_t f = j;
+            while (f > lineStart && isLetter(t[f - 1]))
+                --f;
+            s.previous2 = t.substr(f, j - f);
         }
     }
     return s;

@@ -16,6 +16,10 @@ namespace glimt::words {
 struct Surroundings {
     // The word, its token (the characters between blanks) and the neighbouring words.
     std::u32string word, token, previous, next;
+    // The word before the previous one, in the same sentence.
+    std::u32string previous2;
+    // Two blanks or more after the word: a column of a table, not a sentence ("c   текущий").
+    bool columnAfter = false;
     // Where the word's token starts in the text's bytes and how long it is, for a word that is
     // one piece of an identifier ("gif89а", "SQLITE_ОК").
     std::size_t identifierOffset = 0, identifierSize = 0;

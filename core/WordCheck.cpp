@@ -383,11 +383,84 @@ private:
         const Letters l = letters(c);
         if (inMsgid(l.text))
             return;
+        if (deliberateMix(l.text, around))
+            return;
         if (c.touchesDigit) {
             report(Verdict::Mixed, Script::Unknown, l, c, Rule::MixedNoSafeFix, around);
             return;
         }
         mixedWord(c, context, l, around);
+    }
+
+    static bool isCapital(char32_t c) {
+        return (c >= U'A' && c <= U'Z') || (c >= U'\u0410' && c <= U'\u042F') || c == U'\u0401';
+    }
+    static bool isSmall(char32_t c) {
+        return (c >= U'a' && c <= U'z') || (c >= U'\u0430' && c <= U'\u044F') || c == U'\u0451';
+    }
+    static bool isLatinLetter(char32_t c) { return kindOf(c) & kind::Latin; }
+
+    // Mixes that are written on purpose: a Latin stem with a Russian ending, a list of keys
+    // ("НнNn", "ДдYy"), sizes ("ШxВ"), a metavariable glued to an option's letters ("csН",
+    // "pБРВ", "ПРЕФИКСab", "comНОМЕР"), a Latin "I" of a symbol in Russian ("Iмакс").
+    bool deliberateMix(std::u32string_view w, const Surroundings& around) const {
+        std::size_t firstCyrillic = w.size();
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if (!isLatinLetter(w[i])) {
+                firstCyrillic = i;
+                break;
+            }
+        bool stemAndEnding = firstCyrillic > 0 && firstCyrillic < w.size();
+        for (std::size_t i = firstCyrillic; stemAndEnding && i < w.size(); ++i)
+            stemAndEnding = !isLatinLetter(w[i]);
+        if (stemAndEnding && isStem(w.substr(0, firstCyrillic)) &&
+            isInflection(w.substr(firstCyrillic)) &&
+            !isWord(Language::English, inScript(w, Script::Latin)))
+            return true;
+        if (w.size() % 2 == 0 && w.size() <= 8) {
+            bool pairs = true;
+            for (std::size_t i = 0; pairs && i < w.size(); i += 2)
+                pairs = isCapital(w[i]) && w[i + 1] != w[i] && isSmall(w[i + 1]) &&
+                        (w[i + 1] == w[i] + 0x20 || (w[i] == U'\u0401' && w[i + 1] == U'\u0451'));
+            if (pairs)
+                return true;
+        }
+        bool sizes = true, anyX = false;
+        for (const char32_t c : w) {
+            if (c == U'x') {
+                anyX = true;
+                continue;
+            }
+            sizes = sizes && isCapital(c) && !isLatinLetter(c);
+        }
+        if (anyX && sizes)
+            return true;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const bool change = isLatinLetter(w[i]) != isLatinLetter(w[i - 1]);
+            if (!change)
+                continue;
+            // Small Latin letters and then Cyrillic capitals, or two Cyrillic capitals and more
+            // and then small Latin letters.
+            if (isLatinLetter(w[i - 1]) && isSmall(w[i - 1]) && isCapital(w[i]))
+                return true;
+            if (!isLatinLetter(w[i - 1]) && isCapital(w[i - 1]) && i >= 2 && isCapital(w[i - 2]) &&
+                isSmall(w[i]))
+                return true;
+        }
+        const Language language = cyrillicLanguage(around);
+        if (language != Language::Ukrainian && language != Language::Belarusian &&
+            language != Language::Kazakh) {
+            bool onlyI = true, anyCyrillic = false;
+            for (const char32_t c : w) {
+                if (isLatinLetter(c))
+                    onlyI = onlyI && (c == U'I' || c == U'i');
+                else
+                    anyCyrillic = true;
+            }
+            if (onlyI && anyCyrillic && firstCyrillic == 1)
+                return true;
+        }
+        return false;
     }
 
     // A word of twins run together with digits or underscores: a finding only when the name it
@@ -404,8 +477,18 @@ private:
             latin = latin || (k & kind::Latin);
             cyrillic = cyrillic || (k & kind::Cyrillic);
         }
-        if (!latin || !cyrillic || inMsgid(around.identifier))
+        if (!latin || !cyrillic || inMsgid(around.identifier) ||
+            deliberateMix(around.identifier, around))
             return;
+        // A piece of several letters is a mistake only when its twin spelling is a word of the
+        // other language and it is none of its own ("SQLITE_ОК", not "СЕРВЕР_DNS").
+        if (around.word.size() > 1) {
+            const Script s = (c.kinds & kind::Latin) ? Script::Latin : Script::Cyrillic;
+            const Script o = other(s);
+            if (!isWord(languageOf(o, around), inScript(around.word, o)) ||
+                isWord(languageOf(s, around), around.word))
+                return;
+        }
         identifierEnd_ = around.identifierOffset + around.identifierSize;
         Candidate whole = c;
         whole.begin = around.identifierOffset;
@@ -455,19 +538,34 @@ private:
             static constexpr std::u32string_view EnglishOnes = U"\u0430\u0410";
             const bool known = s == Script::Latin ? RussianOnes.find(w[0]) != std::u32string::npos
                                                   : EnglishOnes.find(w[0]) != std::u32string::npos;
-            if (!known || !around.nextAdjacent || scriptOf(around.next) != o)
+            if (!known || !around.nextAdjacent || scriptOf(around.next) != o || around.columnAfter)
+                return;
+            // A capital is a preposition only where a sentence starts ("C днём"); inside one it
+            // is a name ("библиотека C", "процесс A").
+            const bool capital = w[0] < U'a' || (w[0] >= U'\u0410' && w[0] <= U'\u042F');
+            if (capital && !around.previous.empty())
                 return;
             if (isOneLetterName(around.next) ||
                 (isOneLetterName(around.previous) && scriptOf(around.previous) == s))
                 return;
-            // "A и B", "x или y": a conjunction between one-letter names.
-            static const std::u32string_view Conjunctions[] = {U"\u0438", U"\u0438\u043B\u0438",
-                                                               U"and", U"or"};
-            for (const std::u32string_view j : Conjunctions)
-                if (around.next == j)
-                    return;
+            // After a preposition or a conjunction a letter is what they govern: a name ("от a
+            // до z", "x и y", "в y").
+            static const std::set<std::u32string_view> Governing = {
+                U"в",  U"с",   U"к",     U"у", U"о",   U"об", U"от", U"до",  U"из", U"на", U"за",
+                U"по", U"для", U"между", U"и", U"или", U"а",  U"но", U"and", U"or", U"of", U"to"};
+            if (Governing.count(around.previous) || Governing.count(around.next))
+                return;
+            // The Russian conjunction "а" follows a comma ("Play, а Bug"), or a Russian word.
+            if (s == Script::Cyrillic &&
+                (scriptOf(around.previous) == Script::Cyrillic ||
+                 (!around.previousAdjacent && isCapital(around.next.front()))))
+                return;
         } else {
             if (!lexicon_.has(target))
+                return;
+            // Capitals of two or three letters are acronyms ("MH", "CET", "TCP").
+            if (s == Script::Latin && w.size() <= 3 &&
+                std::all_of(w.begin(), w.end(), [](char32_t ch) { return ch < U'a'; }))
                 return;
             const std::u32string twin = twinSpelling(w);
             if (!isWord(target, twin) || isWord(own, w))
@@ -500,7 +598,10 @@ private:
     // A name or a word: known to the English dictionary, or written as names are (a capital
     // inside, all capitals, a capital first and three letters or more).
     bool isStem(std::u32string_view stem) const {
-        if (isWord(Language::English, stem))
+        // A stem of twins only is a Russian word's letters typed in Latin ("peка").
+        if (std::all_of(stem.begin(), stem.end(), [](char32_t c) { return hasCoreTwin(c); }))
+            return false;
+        if (stem.size() >= 3 && isWord(Language::English, stem))
             return true;
         std::size_t capitals = 0;
         for (std::size_t i = 0; i < stem.size(); ++i)

@@ -12,7 +12,7 @@ packages=(
     fonts-dejavu-core
     xvfb xauth openbox xdotool imagemagick x11-utils x11-xkb-utils xkb-data python3 python3-xlib
     desktop-file-utils appstream dpkg-dev file groff-base
-    git patch lintian pre-commit
+    git patch lintian pre-commit python3-jsonschema vim
     libbenchmark-dev
     neovim emacs-nox elpa-eglot
     clang-14 libclang-rt-14-dev clang-format

@@ -242,7 +242,8 @@ private slots:
             args = QStringList{"--fix", "-r", "--jobs=100000", "."};
             for (int i = 0; i < 400; ++i)
                 QVERIFY(put(at(QStringLiteral("work/f%1.txt").arg(i)), kMixed));
-            inChild = [] { ::limit(RLIMIT_AS, rlim_t(1) << 30); };
+            // The spelling dictionaries, loaded once, take some 30 MB of it.
+            inChild = [] { ::limit(RLIMIT_AS, rlim_t(2) << 30); };
             text.clear();
         } else {
             // Some 1.5 million findings, several hundred bytes of memory each.

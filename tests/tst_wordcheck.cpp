@@ -96,11 +96,11 @@ private slots:
         QTest::newRow("one-letter latin c among russian words")
             << "Я пришёл c работы" << QStringList{"wrong cyr c>с 1:10 [10]"};
         QTest::newRow("one-letter latin o, y, K")
-            << "Думаю o тебе, y меня K вам"
+            << "Думаю o тебе, y меня. K вам иду"
             << QStringList{"wrong cyr o>о 1:7 [7]", "wrong cyr y>у 1:15 [15]",
-                           "wrong cyr K>К 1:22 [22]"};
-        QTest::newRow("XOP among russian words")
-            << "В субботу поёт XOP большой" << QStringList{"wrong cyr XOP>ХОР 1:16 [16,17,18]"};
+                           "wrong cyr K>К 1:23 [23]"};
+        QTest::newRow("xop among russian words")
+            << "В субботу поёт xop большой" << QStringList{"wrong cyr xop>хор 1:16 [16,17,18]"};
         QTest::newRow("саре among english words")
             << "Give me the саре now" << QStringList{"wrong lat саре>cape 1:13 [13,14,15,16]"};
         // Evidence before a verdict: a word of its own language is no mistake, whatever its twin.

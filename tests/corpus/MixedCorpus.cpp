@@ -46,10 +46,11 @@ constexpr std::u32string_view Russian[] = {
 };
 // Each is a word of its own language whose twin spelling is no word of the other: "сор" and "cop",
 // "соре" and "cope" are words of both, and neither spelling is a mistake.
+// Small letters: capitals of twins alone are acronyms ("MH", "TCP").
 constexpr std::u32string_view RussianTwinsOnly[] = {U"хор",  U"ухо",  U"оса",   U"роса",
-                                                    U"сухо", U"орех", U"КОТ",   U"СОК",
-                                                    U"ТОК",  U"СОН",  U"сахар", U"уха"};
-constexpr std::u32string_view RussianOneLetter[] = {U"с", U"о", U"у", U"а", U"К", U"В", U"С"};
+                                                    U"сухо", U"орех", U"сахар", U"уха"};
+// Small letters: inside a sentence a capital letter standing alone is a name ("библиотека C").
+constexpr std::u32string_view RussianOneLetter[] = {U"с", U"о", U"у", U"а"};
 
 constexpr std::u32string_view English[] = {
     U"the",     U"and",     U"house",    U"water",    U"people",  U"time",     U"year",
@@ -180,6 +181,7 @@ private:
     void sentence(bool russian) {
         const int length = 5 + pick(8);
         bool governs = false;
+        std::u32string previous;
         for (int i = 0; i < length; ++i) {
             if (i)
                 put(pick(12) == 0 && !governs ? U", " : U" ");
@@ -200,7 +202,11 @@ private:
             const int oneLetter = density_.oneLetter;
             const int wrong = oneLetter + density_.wrongAlphabet;
             const int anyPlant = wrong + (russian ? density_.mixedRussian : density_.mixedEnglish);
-            if (i > 0 && i + 1 < length && !after && roll < oneLetter) {
+            // Nor after a preposition or a conjunction, which would govern it as a name ("в y").
+            const bool governed =
+                previous == U"и" || previous == U"в" || previous == U"на" || previous == U"and";
+            previous = w;
+            if (i > 0 && i + 1 < length && !after && !governed && roll < oneLetter) {
                 wholeWord(russian ? any(RussianOneLetter) : std::u32string_view(U"a"),
                           Plant::OneLetter);
                 governs = true;

@@ -70,7 +70,7 @@ if [ "$what" = syscalls ] || [ "$what" = all ]; then
     printf 'Я пью мoлоко c утра.\n%.0s' {1..100} > "$work/mixed"
     printf 'Я пью молоко с утра.\n%.0s' {1..100} > "$work/fixed"
     sweep_syscalls "glimt-check --fix" "$work/d/doc.txt" "$work/mixed" "$work/fixed" \
-        "$check" --fix "$work/d/doc.txt"
+        "$check" --fix --fix-words "$work/d/doc.txt"
 fi
 
 if [ "$what" = random ] || [ "$what" = all ]; then
