@@ -83,7 +83,7 @@ std::string render(const Input& input, std::vector<Item> items, const Options& o
     for (const Item& item : items) {
         switch (options.format) {
         case Format::Text:
-            out += textLine(input.path, item);
+            out += textLine(input.path, item, options.colour == Colour::Always);
             break;
         case Format::Json:
             out += jsonLine(input.path, item);

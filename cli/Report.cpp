@@ -59,23 +59,50 @@ const char* kindName(ItemKind k) {
     return "look-alike";
 }
 
-std::string quoted(char32_t c) {
-    return "\"" + toUtf8(std::u32string_view(&c, 1)) + "\"";
+// The escapes of a terminal's colours, or none: the place and "warning:" as compilers colour
+// them, and the letter that does not belong on a background of its own, since it looks exactly
+// like its twin.
+struct Paint {
+    const char* location;
+    const char* warning;
+    const char* letter;
+    const char* twin;
+    const char* off;
+};
+constexpr Paint Plain{"", "", "", "", ""};
+constexpr Paint Colours{"\x1b[1m", "\x1b[1;35m", "\x1b[1;97;41m", "\x1b[1;32m", "\x1b[0m"};
+
+std::string painted(char32_t c, const char* on, const Paint& paint) {
+    return on + toUtf8(std::u32string_view(&c, 1)) + paint.off;
 }
 
-std::string message(const Item& item) {
+std::string quoted(char32_t c, const Paint& paint) {
+    return "\"" + painted(c, paint.letter, paint) + "\"";
+}
+
+// The word, its letter at index painted.
+std::string wordWith(const std::u32string& word, std::uint32_t index, const char* on,
+                     const Paint& paint) {
+    if (!*on || index >= word.size())
+        return toUtf8(word);
+    const std::u32string_view w = word;
+    return toUtf8(w.substr(0, index)) + painted(w[index], on, paint) + toUtf8(w.substr(index + 1));
+}
+
+std::string message(const Item& item, const Paint& paint = Plain) {
     std::string m = std::string(scriptName(item.letterScript)) + " ";
     if (item.kind == ItemKind::LookAlike)
-        return m + "look-alike " + quoted(item.letter) + " (" + codeOf(item.letter) + ")";
-    m += quoted(item.letter) + " (" + codeOf(item.letter) + ") in ";
+        return m + "look-alike " + quoted(item.letter, paint) + " (" + codeOf(item.letter) + ")";
+    m += quoted(item.letter, paint) + " (" + codeOf(item.letter) + ") in ";
+    const std::string word = wordWith(item.word, item.indexInWord, paint.letter, paint);
     if (item.kind == ItemKind::Mixed)
-        m += std::string(scriptName(item.wordScript)) + " word \"" + toUtf8(item.word) + "\"";
+        m += std::string(scriptName(item.wordScript)) + " word \"" + word + "\"";
     else
-        m += std::string(scriptName(item.letterScript)) + " word \"" + toUtf8(item.word) +
-             "\" among " + scriptName(item.wordScript) + " words";
+        m += std::string(scriptName(item.letterScript)) + " word \"" + word + "\" among " +
+             scriptName(item.wordScript) + " words";
     if (item.fix.empty())
         return m + ": no safe fix";
-    return m + " \u2192 \"" + toUtf8(item.fix) + "\"";
+    return m + " \u2192 \"" + wordWith(item.fix, item.indexInWord, paint.twin, paint) + "\"";
 }
 
 // A path as a URI: an absolute one as a file: URI, any other as a relative reference; every byte
@@ -128,6 +155,7 @@ std::vector<Item> itemsOf(const std::vector<words::WordFinding>& findings) {
             item.column = i.column;
             item.endColumn = i.column + 1;
             item.wordStart = f.column;
+            item.indexInWord = i.column - f.column;
             item.wordEnd = f.column + static_cast<std::uint32_t>(f.word.size());
             item.offset = i.offset;
             item.size = i.size;
@@ -218,9 +246,11 @@ std::string jsonString(std::string_view bytes) {
     return out + "\"";
 }
 
-std::string textLine(std::string_view path, const Item& item) {
-    return std::string(path) + ":" + std::to_string(item.line) + ":" + std::to_string(item.column) +
-           ": warning: " + message(item) + "\n";
+std::string textLine(std::string_view path, const Item& item, bool colour) {
+    const Paint& paint = colour ? Colours : Plain;
+    return paint.location + std::string(path) + ":" + std::to_string(item.line) + ":" +
+           std::to_string(item.column) + ":" + paint.off + " " + paint.warning +
+           "warning:" + paint.off + " " + message(item, paint) + "\n";
 }
 
 std::string jsonLine(std::string_view path, const Item& item) {

@@ -19,6 +19,7 @@ struct Item {
     ItemKind kind = ItemKind::Mixed;
     std::uint32_t line = 0, column = 0, endColumn = 0;
     std::uint32_t wordStart = 0, wordEnd = 0; // 0: no word (the window's modes)
+    std::uint32_t indexInWord = 0;            // the letter's place in word, in characters
     std::size_t offset = 0, size = 0;         // the letter's bytes in the file
     std::size_t wordOffset = 0, wordSize = 0; // the word's
     char32_t letter = 0;
@@ -41,8 +42,9 @@ const char* ruleOf(ItemKind kind);
 // as it is in UTF-8. bytes and format are the file's that the items come from.
 void countColumnsInBytes(std::vector<Item>& items, std::string_view bytes, TextFormat format);
 
-// path:line:column: warning: message, as compilers print them.
-std::string textLine(std::string_view path, const Item& item);
+// path:line:column: warning: message, as compilers print them; in colour for a terminal, the
+// letter that does not belong highlighted in the message.
+std::string textLine(std::string_view path, const Item& item, bool colour = false);
 // One JSON object and a line feed.
 std::string jsonLine(std::string_view path, const Item& item);
 // One SARIF result object, without a separator. Standard input is the run's first artifact.

@@ -13,8 +13,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +28,13 @@
 namespace glimt::check {
 
 namespace {
+
+// NO_COLOR set to anything but the empty string turns colour off, as the convention has it.
+bool colourFor(int fd) {
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return ::isatty(fd) && !(noColour && *noColour) && !(term && std::string_view(term) == "dumb");
+}
 
 void say(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -109,7 +118,7 @@ int run(const std::vector<std::string>& args) {
         return 2;
     };
     std::string error;
-    const auto options = parseOptions(args, error);
+    auto options = parseOptions(args, error);
     if (!options) {
         say("glimt-check: " + error + "\nTry 'glimt-check --help'.\n");
         return 2;
@@ -133,6 +142,9 @@ int run(const std::vector<std::string>& args) {
     // error stream (Options makes sure standard input is then the only input).
     const bool filter = options->fix && inputs.size() == 1 && inputs[0].standardInput;
     const bool sarifLogOut = options->format == Format::Sarif && !options->diff && !filter;
+    if (options->colour == Colour::Auto)
+        options->colour =
+            colourFor(filter ? STDERR_FILENO : STDOUT_FILENO) ? Colour::Always : Colour::Never;
     bool findings = false, unfixed = false, failed = false, anyResult = false;
     // The files the log names, for its end: standard input first, where its results point.
     std::vector<SarifArtifact> artifacts;
