@@ -68,7 +68,13 @@ if [ "$what" = syscalls ] || [ "$what" = all ]; then
         "$work/new" "$loop" "$work/d/doc.txt" "$work/new" "$work/new" 1
     rm -f "$work/d/doc.txt.second"
     printf 'Я пью мoлоко c утра.\n%.0s' {1..100} > "$work/mixed"
-    printf 'Я пью молоко с утра.\n%.0s' {1..100} > "$work/fixed"
+    # The new text is what a run that nobody kills makes of it.
+    cp "$work/mixed" "$work/fixed"
+    "$check" --fix --fix-words "$work/fixed" > /dev/null 2>&1
+    if cmp -s "$work/mixed" "$work/fixed"; then
+        echo "glimt-check --fix changed nothing in the sweep's text"
+        exit 1
+    fi
     sweep_syscalls "glimt-check --fix" "$work/d/doc.txt" "$work/mixed" "$work/fixed" \
         "$check" --fix --fix-words "$work/d/doc.txt"
 fi
@@ -100,7 +106,9 @@ if [ "$what" = random ] || [ "$what" = all ]; then
     for ((run = 0; run < 40; run++)); do
         "$check" --fix -r -j4 "$work/tree" > /dev/null 2>&1 &
         pid=$!
-        sleep "0.$((RANDOM % 300 + 10))"
+        # From the start-up, through the walk, into the thick of the fixes.
+        ms=$((RANDOM % 2500 + 100))
+        sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
         kill -9 $pid 2> /dev/null
         wait $pid 2> /dev/null
         find "$work/tree" -name '.glimt-*' -delete
