@@ -2,6 +2,7 @@
 
 #include "DocumentBuilder.h"
 #include "InputFilter.h"
+#include "RichEditAccessible.h"
 #include "TextAdapters.h"
 #include "core/Cp1251.h"
 
@@ -23,6 +24,7 @@ RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent), doc_(document()), 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    installRichEditAccessibility();
     overlay_.reset(std::size_t(doc_->characterCount()));
     connect(doc_, &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
     const auto moved = [this] { selection_.widgetMoved(); };

@@ -94,6 +94,9 @@ public:
     QString popupMenu() const { return popupMenu_; }
     void setPopupMenu(const QString& name) { popupMenu_ = name; }
 
+    // Text over the selection as if it were typed: what the document may hold of it.
+    void insertTyped(QStringView text);
+
     // Hands the kept selection and colours to the widget now rather than at the next event.
     void flush();
 
@@ -155,6 +158,8 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    friend class RichEditAccessible;
+
     // The index's placing, and never between the halves of a surrogate pair.
     int toQt(int pos, int* placed = nullptr) const;
     bool secondHalfAt(int qtPos) const;

@@ -78,6 +78,11 @@ void RichEdit::pasteFromClipboard() {
         replaceSelection(admit(text));
 }
 
+void RichEdit::insertTyped(QStringView text) {
+    takeWidgetSelection();
+    replaceSelection(admit(text));
+}
+
 void RichEdit::replaceSelection(const QString& text) {
     flush();
     QTextCursor cursor(doc_);
