@@ -197,6 +197,15 @@ constexpr OptionDef Table[] = {
      "Reports instead the letters that Glimt's window colours in that mode: the same letters, "
      "by the\nsame rule.",
      setMode},
+    {"lsp", 0, nullptr, "serve editors as a language server on standard input and output",
+     "Serves editors as a language server over the Language Server Protocol on standard input "
+     "and\noutput, until the editor ends it: the documents open in the editor are checked as "
+     "they are\ntyped, the intruders shown on their letters, and the fixes offered as quick "
+     "fixes. Takes no\nfiles; see LANGUAGE SERVER.",
+     [](Options& o, std::string_view) {
+         o.lsp = true;
+         return std::string();
+     }},
     {"recursive", 'r', nullptr, "check the text files in folders, by extension",
      "Checks the files in the folders named, by extension, passing over hidden files and "
      "folders and\nsymbolic links. Files named on the command line are checked whatever their "

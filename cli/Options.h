@@ -33,6 +33,7 @@ struct Options {
     bool recursive = false;
     bool help = false;
     bool version = false;
+    bool lsp = false;  // a language server on standard input and output
     unsigned jobs = 0; // 0: one per core
     std::vector<std::string> extensions;
     bool extensionsGiven = false;    // --ext was given: extensions replace the default list

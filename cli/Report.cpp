@@ -136,6 +136,14 @@ unsigned utf8Length(char32_t c) {
 
 } // namespace
 
+std::string describe(const Item& item) {
+    return message(item);
+}
+
+const char* ruleOf(ItemKind kind) {
+    return kindName(kind);
+}
+
 std::vector<Item> itemsOf(const std::vector<words::WordFinding>& findings) {
     std::vector<Item> out;
     for (const words::WordFinding& f : findings) {

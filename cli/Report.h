@@ -32,6 +32,11 @@ struct Item {
 std::vector<Item> itemsOf(const std::vector<words::WordFinding>& findings);
 std::vector<Item> itemsOf(const std::vector<words::LookAlike>& lookAlikes);
 
+// What an item is, without its place: "Latin "o" (U+006F) in Cyrillic word "мoлоко" → "молоко"".
+std::string describe(const Item& item);
+// The rule that reported it, as the SARIF log names it.
+const char* ruleOf(ItemKind kind);
+
 // The items' columns counted in bytes of the line's UTF-8, as tools that count bytes read them:
 // a UTF-8 file's own bytes (a byte that does not decode counts one), another encoding's text
 // as it is in UTF-8. bytes and format are the file's that the items come from.

@@ -4,6 +4,7 @@
 
 #include "CheckFile.h"
 #include "Inputs.h"
+#include "LspLoop.h"
 #include "Options.h"
 #include "Output.h"
 #include "Report.h"
@@ -126,6 +127,8 @@ int run(const std::vector<std::string>& args) {
         out.write(options->help ? usage() : std::string("glimt-check " GLIMT_VERSION "\n"));
         return out.flush() ? 0 : writeError();
     }
+    if (options->lsp)
+        return lsp::serve(STDIN_FILENO, STDOUT_FILENO);
     if (options->check == Check::Words && words::dictionariesMissing())
         say("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed "
             "in two alphabets are reported\n");

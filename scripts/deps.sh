@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libjpeg62-turbo-dev libicu-dev libhunspell-dev
+    libjpeg62-turbo-dev libicu-dev libhunspell-dev nlohmann-json3-dev
     hunspell-en-us hunspell-ru hunspell-uk hunspell-be hunspell-bg hunspell-sr hunspell-kk
     gettext python3-icu ripgrep
     fonts-dejavu-core
@@ -15,6 +15,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file groff-base
     git patch lintian pre-commit python3-jsonschema vim
     libbenchmark-dev
+    neovim emacs-nox elpa-eglot
     clang-14 libclang-rt-14-dev clang-format
 )
 
