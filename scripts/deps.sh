@@ -19,6 +19,10 @@ packages=(
     clang-14 libclang-rt-14-dev clang-format
 )
 
+# npm brings the SARIF multitool that tests/sarif_check.sh runs; an npm the machine already has
+# (from elsewhere than a Debian package) is used as it is.
+command -v npm >/dev/null || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
