@@ -254,6 +254,15 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
     syntax = syntax || (before(1) == U'.' && a - 1 == ts);
     s.syntax = syntax;
     s.rest = t.substr(b, lineEnd - b);
+    for (std::size_t i = lineStart; i < lineEnd && !s.otherLetterName; ++i) {
+        const bool alone = (i == lineStart || (!isAlnum(t[i - 1]) &&
+                                               std::u32string_view(U"%\\~$&@#.-").find(t[i - 1]) ==
+                                                   std::u32string_view::npos)) &&
+                           (i + 1 == lineEnd || !isAlnum(t[i + 1]));
+        if (i != a && alone && (kindOf(t[i]) & kind::Latin) &&
+            std::u32string_view(U"coayCOABK").find(t[i]) == std::u32string_view::npos)
+            s.otherLetterName = true;
+    }
     {
         std::size_t k = b;
         while (k < lineEnd && isBlank(t[k]))
