@@ -62,7 +62,7 @@ std::optional<glimt::DocumentFormat> loadDocument(RichEdit& edit, std::string_vi
 std::string documentBytes(const RichEdit& edit, const glimt::DocumentFormat& format) {
     if (format.text.encoding == glimt::Encoding::Cp1251)
         return edit.text();
-    const QString text = edit.qtText();
+    const QString text = edit.unitText();
     return glimt::encodeUnicode(unitsView(text), format.text, RichEdit::kLineEnd, format.lineBreak);
 }
 

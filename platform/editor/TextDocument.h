@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,10 +37,14 @@ public:
     TextDocument(const TextDocument&) = delete;
     TextDocument& operator=(const TextDocument&) = delete;
 
+    // Answers, between the steps of a long load, whether to go on; given the share done, 0 to 1.
+    using Progress = std::function<bool(double done)>;
+
     // The whole text replaced, CR LF, a lone CR and a lone LF each one line break, every colour
-    // automatic, no undo history, not modified. Code page 1251 bytes, or UTF-16 units.
-    void setCodePage(std::string_view bytes);
-    void setUnits(std::u16string_view units);
+    // automatic, no undo history, not modified. Code page 1251 bytes, or UTF-16 units. False,
+    // with nothing changed, when progress said stop.
+    bool setCodePage(std::string_view bytes, const Progress& progress = {});
+    bool setUnits(std::u16string_view units, const Progress& progress = {});
 
     Pos length() const;
     Pos breakCount() const;
@@ -65,6 +70,8 @@ public:
     Pos fromCrlf(Pos crlf, Pos* placed = nullptr) const;
     // A unit position moved back off the middle of a surrogate pair, into [0, length()].
     Pos placeUnit(Pos unit) const;
+    // The position after the character at unit: a surrogate pair is one character.
+    Pos nextCharacter(Pos unit) const;
 
     // Replaces [from, to) by text (line breaks of any kind become '\n'); typed says it is a key
     // typed, for the undo history.
