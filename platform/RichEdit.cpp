@@ -16,6 +16,8 @@ RichEdit::RichEdit(QWidget* parent) : EditorView(parent) {
     editor::EditorAccessible::install();
     setFilter([this](QStringView text) { return admissibleText(text, unicode_); });
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    // What a screen reader announces the control as.
+    setAccessibleName(QStringLiteral("Текст документа"));
 }
 
 RichEdit::~RichEdit() = default;

@@ -375,8 +375,7 @@ private slots:
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QVERIFY(edit->selectionDrawn());
-        QCOMPARE(edit->textOf(edit->selectionStart(), edit->selectionEnd()),
-                 QStringLiteral("bcd"));
+        QCOMPARE(edit->textOf(edit->selectionStart(), edit->selectionEnd()), QStringLiteral("bcd"));
     }
 
     void userSelectionIsReadBack() {

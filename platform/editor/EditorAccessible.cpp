@@ -133,9 +133,8 @@ void EditorAccessible::bounds(int offset, QAccessible::TextBoundaryType type, in
     const Pos from = std::max(lineStart, at - kWindow / 2);
     const Pos to = std::min(lineEnd, at + kWindow / 2);
     const QString window = view()->textOf(from, to);
-    QTextBoundaryFinder finder(type == QAccessible::WordBoundary
-                                   ? QTextBoundaryFinder::Word
-                                   : QTextBoundaryFinder::Sentence,
+    QTextBoundaryFinder finder(type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                 : QTextBoundaryFinder::Sentence,
                                window);
     finder.setPosition(int(at - from));
     int s = finder.isAtBoundary() ? int(at - from) : finder.toPreviousBoundary();
@@ -193,7 +192,8 @@ QRect EditorAccessible::characterRect(int offset) const {
     v->blockSignals(false);
     if (r.isNull())
         return QRect();
-    return QRect(v->viewport()->mapToGlobal(r.topLeft()), QSize(std::max(r.width(), 4), r.height()));
+    return QRect(v->viewport()->mapToGlobal(r.topLeft()),
+                 QSize(std::max(r.width(), 4), r.height()));
 }
 
 int EditorAccessible::offsetAtPoint(const QPoint& point) const {

@@ -1,5 +1,6 @@
 #include "EditorView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -106,8 +107,8 @@ const EditorView::Laid& EditorView::laid(Pos line, Pos segment) const {
     Laid& l = layouts_[key];
     l.start = segmentStart(line, segment);
     l.end = segmentEnd(line, segment);
-    l.layout = std::make_unique<QTextLayout>(toQString(doc_.units(l.start, l.end)), font(),
-                                             viewport());
+    l.layout =
+        std::make_unique<QTextLayout>(toQString(doc_.units(l.start, l.end)), font(), viewport());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(layoutDirection());
@@ -264,9 +265,7 @@ void EditorView::paintEvent(QPaintEvent*) {
     Row r = top_;
     r.row = 0;
     const Laid* first = &laid(r.line, r.segment);
-    qreal y = top_.row < first->layout->lineCount()
-                  ? -first->layout->lineAt(top_.row).y()
-                  : 0;
+    qreal y = top_.row < first->layout->lineCount() ? -first->layout->lineAt(top_.row).y() : 0;
     const Pos selFrom = selectionStart();
     const Pos selTo = selectionEnd();
     const bool focused = keyboard_ && hasFocus();
@@ -417,6 +416,12 @@ void EditorView::setSelection(Pos anchor, Pos caret, bool scroll) {
 void EditorView::caretMoved() {
     restartBlink();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, int(caret_));
+        QAccessible::updateAccessibility(&moved);
+        QAccessibleTextSelectionEvent selected(this, int(selectionStart()), int(selectionEnd()));
+        QAccessible::updateAccessibility(&selected);
+    }
     emit selectionMoved();
 }
 
@@ -446,6 +451,11 @@ void EditorView::replaceRange(Pos from, Pos to, const QString& text, bool typed)
     const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
                                     std::size_t(text.size()));
     const Pos before = doc_.length();
+    // Assistive technology is told what went and what came, up to a window of it.
+    constexpr Pos kTold = 1 << 16;
+    const bool tell = QAccessible::isActive();
+    const QString removed =
+        tell && to > from ? textOf(from, std::min(to, from + kTold)) : QString();
     doc_.replace(from, to, units, typed);
     const Pos added = doc_.length() - before + (to - from);
     anchor_ = caret_ = from + added;
@@ -457,6 +467,17 @@ void EditorView::replaceRange(Pos from, Pos to, const QString& text, bool typed)
         top_ = Row{top_.line, 0, 0};
     updateScrollBar();
     ensureCaretVisible();
+    if (tell) {
+        if (!removed.isEmpty()) {
+            QAccessibleTextRemoveEvent gone(this, int(from), removed);
+            QAccessible::updateAccessibility(&gone);
+        }
+        if (added > 0) {
+            QAccessibleTextInsertEvent came(this, int(from),
+                                            textOf(from, from + std::min(added, kTold)));
+            QAccessible::updateAccessibility(&came);
+        }
+    }
     emit edited(from, to - from, added);
     caretMoved();
 }

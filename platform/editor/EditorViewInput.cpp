@@ -17,8 +17,7 @@ namespace platform::editor {
 namespace {
 
 bool wordUnit(char16_t u) {
-    return QChar(u).isLetterOrNumber() || u == u'_' || QChar(u).isMark() ||
-           QChar::isSurrogate(u);
+    return QChar(u).isLetterOrNumber() || u == u'_' || QChar(u).isMark() || QChar::isSurrogate(u);
 }
 
 } // namespace
@@ -60,8 +59,9 @@ Pos EditorView::verticalMove(int rows) const {
     const Laid* l = &laid(r.line, r.segment);
     QTextLine row = l->layout->lineForTextPosition(int(caret_ - l->start));
     r.row = row.isValid() ? row.lineNumber() : 0;
-    qreal x = desiredX_ >= 0 ? desiredX_ : row.isValid() ? row.cursorToX(int(caret_ - l->start))
-                                                         : 0;
+    qreal x = desiredX_ >= 0  ? desiredX_
+              : row.isValid() ? row.cursorToX(int(caret_ - l->start))
+                              : 0;
     for (; rows > 0; --rows)
         if (!nextRow(r))
             return doc_.length();
@@ -121,8 +121,7 @@ void EditorView::keyPressEvent(QKeyEvent* e) {
         keepX(verticalMove(-(visibleRows() - 1)));
     } else if (e == QKeySequence::MoveToStartOfLine || e == QKeySequence::SelectStartOfLine ||
                e == QKeySequence::MoveToEndOfLine || e == QKeySequence::SelectEndOfLine) {
-        const bool toEnd =
-            e == QKeySequence::MoveToEndOfLine || e == QKeySequence::SelectEndOfLine;
+        const bool toEnd = e == QKeySequence::MoveToEndOfLine || e == QKeySequence::SelectEndOfLine;
         const Row r = segmentOf(caret_);
         const Laid& l = laid(r.line, r.segment);
         const QTextLine row = l.layout->lineForTextPosition(int(caret_ - l.start));
@@ -162,7 +161,8 @@ void EditorView::keyPressEvent(QKeyEvent* e) {
     } else if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::NoModifier) {
         e->ignore();
         return;
-    } else if (!e->text().isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+    } else if (!e->text().isEmpty() &&
+               !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
                (e->text().at(0).isPrint() || e->text().at(0) == u'\t' ||
                 e->text().at(0).isSurrogate())) {
         insertText(e->text(), true);
@@ -216,9 +216,9 @@ QVariant EditorView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorPosition:
         return int(caret_ - doc_.lineStart(doc_.lineOf(caret_)));
     case Qt::ImAnchorPosition:
-        return int(std::clamp(anchor_ - doc_.lineStart(doc_.lineOf(caret_)), Pos(0),
-                              doc_.lineEnd(doc_.lineOf(caret_)) -
-                                  doc_.lineStart(doc_.lineOf(caret_))));
+        return int(
+            std::clamp(anchor_ - doc_.lineStart(doc_.lineOf(caret_)), Pos(0),
+                       doc_.lineEnd(doc_.lineOf(caret_)) - doc_.lineStart(doc_.lineOf(caret_))));
     case Qt::ImSurroundingText: {
         const Pos line = doc_.lineOf(caret_);
         const Pos start = doc_.lineStart(line);
@@ -350,8 +350,7 @@ void EditorView::mouseMoveEvent(QMouseEvent* e) {
     } else if (clicks_ >= 2) {
         if (unit < clickAnchorFrom_) {
             anchor_ = clickAnchorTo_;
-            moveCaret(clicks_ == 2 ? wordStart(unit + 1) : doc_.lineStart(doc_.lineOf(unit)),
-                      true);
+            moveCaret(clicks_ == 2 ? wordStart(unit + 1) : doc_.lineStart(doc_.lineOf(unit)), true);
         } else {
             anchor_ = clickAnchorFrom_;
             moveCaret(std::max(clicks_ == 2 ? wordEnd(unit) : doc_.lineEnd(doc_.lineOf(unit)),
