@@ -75,20 +75,23 @@ TextFormat formatOf(std::string_view bytes, const Options& options) {
     return f;
 }
 
-std::string render(const std::string& path, const std::vector<Item>& items, Format format) {
+std::string render(const Input& input, std::vector<Item> items, const Options& options,
+                   std::string_view bytes, TextFormat textFormat) {
+    if (options.column == ColumnUnit::Byte)
+        countColumnsInBytes(items, bytes, textFormat);
     std::string out;
     for (const Item& item : items) {
-        switch (format) {
+        switch (options.format) {
         case Format::Text:
-            out += textLine(path, item);
+            out += textLine(input.path, item);
             break;
         case Format::Json:
-            out += jsonLine(path, item);
+            out += jsonLine(input.path, item);
             break;
         case Format::Sarif:
             if (!out.empty())
                 out += ',';
-            out += sarifResult(path, item);
+            out += sarifResult(input.path, input.standardInput, item);
             break;
         }
     }
@@ -123,33 +126,40 @@ FileResult checkOne(const Input& input, const Options& options) {
         return fail(reasonOf(failure));
     }
     const TextFormat format = formatOf(bytes, options);
+    r.encoding = sarifEncoding(format);
 
     if (options.check != Check::Words) {
         const auto found = words::findLookAlikes(
             bytes, format, options.check == Check::Eng ? Mode::Eng : Mode::Rus);
         r.findings = !found.empty();
         r.unfixed = r.findings;
-        r.out = render(input.path, itemsOf(found), options.format);
+        r.out = render(input, itemsOf(found), options, bytes, format);
         return r;
     }
 
-    const auto findings = words::checkWords(bytes, format);
+    words::CheckOptions check;
+    check.language = options.language;
+    const auto findings = words::checkWords(bytes, format, check);
     r.findings = !findings.empty();
     for (const words::WordFinding& f : findings)
-        r.unfixed = r.unfixed || f.fix.empty();
-    const std::string report = render(input.path, itemsOf(findings), options.format);
+        r.unfixed = r.unfixed || f.fix.empty() || (f.wholeWord && !options.fixWords);
+    const std::string report = render(input, itemsOf(findings), options, bytes, format);
     if (!options.fix && !options.diff) {
         r.out = report;
         return r;
     }
-    const std::string fixed = words::applyFixes(bytes, format, findings);
+    const std::string fixed = words::applyFixes(
+        bytes, format, findings,
+        options.fixWords ? words::FixScope::WholeWords : words::FixScope::Letters, check);
     if (options.diff) {
         r.out = unifiedDiff(input.path, bytes, fixed);
         return r;
     }
     if (input.standardInput) {
         r.out = fixed;
-        r.err = options.format == Format::Sarif ? sarifLog(report) : report;
+        r.err = options.format == Format::Sarif
+                    ? sarifLog(report, {{input.path, true, sarifEncoding(format)}})
+                    : report;
         return r;
     }
     r.out = report;

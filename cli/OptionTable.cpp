@@ -40,6 +40,16 @@ std::string setFormat(Options& o, std::string_view v) {
     return {};
 }
 
+std::string setColumn(Options& o, std::string_view v) {
+    if (v == "char")
+        o.column = ColumnUnit::Char;
+    else if (v == "byte")
+        o.column = ColumnUnit::Byte;
+    else
+        return "unknown column \"" + std::string(v) + "\" (char or byte)";
+    return {};
+}
+
 std::string setEncoding(Options& o, std::string_view v) {
     if (lower(v) == "auto")
         o.encoding.reset();
@@ -80,6 +90,14 @@ std::string addExtensions(Options& o, std::string_view list) {
     return {};
 }
 
+std::string setLanguage(Options& o, std::string_view v) {
+    const auto l = words::languageNamed(v);
+    if (!l || *l == words::Language::English || v.find('_') != std::string_view::npos)
+        return "unknown language \"" + std::string(v) + "\" (auto, ru, uk, be, bg, sr or kk)";
+    o.language = *l;
+    return {};
+}
+
 std::string setJobs(Options& o, std::string_view v) {
     unsigned n = 0;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -94,10 +112,19 @@ constexpr OptionDef Table[] = {
     {"format", 0, "text|json|sarif",
      "findings as compilers print them (default), one JSON object a line, or a SARIF 2.1.0 log",
      "How findings are printed: as compilers print them (the default),\n"
-     ".I path:line:column: message\n"
-     "with the column counted in characters; one JSON object a line (JSON Lines); or one SARIF "
-     "2.1.0\nlog for code-scanning tools.",
+     ".I path:line:column: \\fRwarning: \\fImessage\n"
+     "with the column counted in characters (see \\fB\\-\\-column\\fR); one JSON object a line "
+     "(JSON Lines, see\n.BR JSON );\nor one SARIF 2.1.0 log for code-scanning tools, written "
+     "as the files are checked.",
      setFormat},
+    {"column", 0, "char|byte",
+     "what a column counts: characters (default), or bytes of the line in UTF-8 for tools that "
+     "count bytes",
+     "What the columns of \\fBtext\\fR and \\fBjson\\fR output count: characters, that is "
+     "code points (the\ndefault, which Vim reads with \\fB%v\\fR), or \\fBbyte\\fR: bytes of "
+     "the line in UTF-8 (a UTF-8 file's own\nbytes), for tools that count bytes, such as Vim's "
+     "\\fB%c\\fR. SARIF always counts code points, as its\nlog says.",
+     setColumn},
     {"encoding", 0, "auto|utf-8|utf-16le|utf-16be|cp1251",
      "how the files are read (default: a byte order mark, valid UTF-8, else code page 1251)",
      "How the files are read. The default decides from the bytes: a byte order mark, valid "
@@ -119,6 +146,23 @@ constexpr OptionDef Table[] = {
          o.fix = true;
          return std::string();
      }},
+    {"fix-words", 0, nullptr,
+     "with --fix or --diff, also turn whole words typed in the other alphabet",
+     "With \\fB\\-\\-fix\\fR or \\fB\\-\\-diff\\fR, also turns the words typed wholly in "
+     "the other alphabet (a Latin\n\"c\" for the preposition \"с\") into their twins. Without it "
+     "only the "
+     "foreign letters of words\ntyped in two alphabets change: a whole word's verdict rests on the "
+     "dictionaries and its sentence.",
+     [](Options& o, std::string_view) {
+         o.fixWords = true;
+         return std::string();
+     }},
+    {"lang", 0, "auto|ru|uk|be|bg|sr|kk",
+     "the Cyrillic language of the text (default: told by each sentence's letters)",
+     "The Cyrillic language the texts are in, whose letters and dictionary judge their words: "
+     "Russian,\nUkrainian, Belarusian, Bulgarian, Serbian or Kazakh. The default tells it from "
+     "each sentence's\nletters, and from a catalogue's Language header.",
+     setLanguage},
     {"diff", 0, nullptr, "show what --fix would change as a diff for git apply or patch -p1",
      "Shows what \\fB\\-\\-fix\\fR would change, and writes nothing: a unified diff that\n"
      ".B git apply\nand\n.B patch \\-p1\ntake, with \\fBa/\\fR and \\fBb/\\fR before the "

@@ -146,6 +146,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return fail("--fix and --diff exclude each other");
     if ((o.fix || o.diff) && o.check != Check::Words)
         return fail("--fix and --diff work on words: not with --mode=eng or rus");
+    if (o.column == ColumnUnit::Byte && o.format == Format::Sarif)
+        return fail("--column=byte is not for SARIF, whose columns count code points");
     if (!o.extensionsGiven)
         o.extensions = defaultExtensions();
     if (o.inputs.empty())

@@ -1,5 +1,7 @@
 #include "Run.h"
 
+#include "core/WordCheck.h"
+
 #include "CheckFile.h"
 #include "Inputs.h"
 #include "Options.h"
@@ -66,10 +68,14 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
         for (unsigned k = 0; k < jobs; ++k)
             workers.emplace_back(work);
     } catch (const std::system_error&) {
-        // The system gives fewer threads than asked for: those started do the work, and with
-        // none the calling thread does it before it writes.
-        if (workers.empty())
-            work();
+        // The system gives fewer threads than asked for: those started do the work.
+    }
+    if (workers.empty()) {
+        // None at all: the calling thread checks each file and writes it out in turn.
+        for (const Input& input : inputs)
+            if (!emit(input, checkFile(input, options)))
+                break;
+        return;
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         FileResult r;
@@ -78,7 +84,7 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
             ready.wait(lock, [&] { return done[i] != 0; });
             r = std::move(results[i]);
         }
-        const bool goOn = emit(r);
+        const bool goOn = emit(inputs[i], r);
         {
             std::lock_guard lock(m);
             written = i + 1;
@@ -110,6 +116,9 @@ int run(const std::vector<std::string>& args) {
         out.write(options->help ? usage() : std::string("glimt-check " GLIMT_VERSION "\n"));
         return out.flush() ? 0 : writeError();
     }
+    if (options->check == Check::Words && words::dictionariesMissing())
+        say("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed "
+            "in two alphabets are reported\n");
     const std::vector<Input> inputs = collectInputs(*options);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // More threads than a few per core only cost memory, and past the system's limit none start.
@@ -121,15 +130,25 @@ int run(const std::vector<std::string>& args) {
     const bool filter = options->fix && inputs.size() == 1 && inputs[0].standardInput;
     const bool sarifLogOut = options->format == Format::Sarif && !options->diff && !filter;
     bool findings = false, unfixed = false, failed = false, anyResult = false;
+    // The files the log names, for its end: standard input first, where its results point.
+    std::vector<SarifArtifact> artifacts;
+    if (std::any_of(inputs.begin(), inputs.end(), [](const Input& i) { return i.standardInput; }))
+        artifacts.push_back({"", true, ""});
     if (sarifLogOut)
         out.write(sarifHead());
-    checkAll(inputs, *options, jobs, [&](const FileResult& r) {
+    checkAll(inputs, *options, jobs, [&](const Input& input, const FileResult& r) {
         findings = findings || r.findings;
         unfixed = unfixed || r.unfixed;
         failed = failed || r.failed;
         if (sarifLogOut && !r.out.empty()) {
             out.write(anyResult ? "," : "");
             anyResult = true;
+        }
+        if (sarifLogOut && !r.encoding.empty()) {
+            if (input.standardInput)
+                artifacts.front().encoding = r.encoding;
+            else if (!r.out.empty())
+                artifacts.push_back({input.path, false, r.encoding});
         }
         out.write(r.out);
         // Flushed file by file, so that a pipe's reader sees each file's findings as they come.
@@ -138,7 +157,7 @@ int run(const std::vector<std::string>& args) {
         return out.error() == 0;
     });
     if (sarifLogOut)
-        out.write(sarifTail());
+        out.write(sarifTail(artifacts));
     if (!out.flush())
         return writeError();
     if (failed)

@@ -14,8 +14,14 @@ using editor::Pos;
 
 RichEdit::RichEdit(QWidget* parent) : EditorView(parent) {
     editor::EditorAccessible::install();
-    setFilter([this](QStringView text) { return admissibleText(text, unicode_); });
+    setFilter([this](QStringView text) { return admit(text); });
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    setMarkColour(markColour());
+    // The text's own change, told in the callers' positions.
+    connect(this, &EditorView::textEdited, this, [this](const editor::Change& c) {
+        const int at = crlfOf(c.at);
+        emit edited(at, int(c.removed + c.removedBreaks), int(c.added + c.addedBreaks));
+    });
     // What a screen reader announces the control as.
     setAccessibleName(QStringLiteral("Текст документа"));
 }
@@ -57,8 +63,14 @@ bool RichEdit::setUnicodeText(QString text, const Progress& progress) {
 }
 
 void RichEdit::loaded() {
-    documentReplaced();
+    textReplaced();
     scrollQueued_ = false;
+    emit documentReplaced();
+}
+
+QString RichEdit::admit(QStringView text) const {
+    // Every character is kept, in a code page document too.
+    return admissibleText(text, true);
 }
 
 QString RichEdit::unitText() const {
@@ -181,7 +193,7 @@ bool RichEdit::event(QEvent* e) {
 }
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {
-    if (const auto allowed = admissibleKey(*e, unicode_)) {
+    if (const auto allowed = admissibleKey(*e, true)) {
         EditorView::keyPressEvent(allowed.get());
         e->setAccepted(allowed->isAccepted());
         return;
@@ -190,7 +202,7 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
-    if (const auto allowed = admissibleInput(*e, unicode_)) {
+    if (const auto allowed = admissibleInput(*e, true)) {
         EditorView::inputMethodEvent(allowed.get());
         return;
     }
@@ -215,6 +227,8 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
         e->ignore();
         return;
     }
+    const int at = e->reason() == QContextMenuEvent::Mouse ? positionAt(e->pos()) : crlfOf(caret());
+    emit contextMenuAboutToShow(menu, at);
     menu->popup(e->globalPos());
     e->accept();
 }

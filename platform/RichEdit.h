@@ -1,24 +1,31 @@
 #pragma once
 
 #include "Progress.h"
+#include "WordMark.h"
 #include "core/Editor.h"
 #include "core/TextEncoding.h"
 #include "editor/EditorView.h"
 
 #include <QColor>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+class QMenu;
 
 namespace platform {
 
 // The document editor. It speaks to its callers in positions that count each line break as the
 // two characters CR LF, as its document does for them.
 //
-// A document read from code page 1251 holds only characters of that code page: whatever else is
-// typed, pasted or dropped into it becomes '?'. A document read from UTF-8 or UTF-16 (the
-// Unicode mode) keeps every character. Either way, text() and selText() give the text in code
-// page 1251, a character the code page cannot hold as '?', so the walk never matches one.
+// Every character typed, pasted or dropped is kept, in a document read from code page 1251 too
+// (whose file may then be written in UTF-8, or with '?' for them: the window's matter). A
+// document read from UTF-8 or UTF-16 is in the Unicode mode. Either way, text() and selText()
+// give the text in code page 1251, each code unit the code page cannot hold as '?', so the walk
+// never matches one.
 //
 // A character outside the Basic Multilingual Plane counts as two positions, its two UTF-16 code
 // units, and nothing is ever placed between them: like a position between the CR and the LF of a
@@ -56,6 +63,8 @@ public:
     void setUnicodeText(QString text);
     bool setUnicodeText(QString text, const Progress& progress);
     bool isUnicode() const { return unicode_; }
+    // Whether the code page can hold every character of the document (line breaks aside).
+    bool holdsOnlyCodePage() const { return document().allCodePage(); }
     // The whole text as the document holds it, each line break of the given kind.
     std::u16string unicodeText(glimt::LineBreak lineBreak) const;
     // The highlighting pass of the "Eng" walk, then the "Rus" walk, each when its mode is on,
@@ -90,7 +99,39 @@ public:
     // characters the code page cannot hold become '?'.
     static QString admissible(QStringView text);
 
+    // ---- word marks: wavy underlines that follow the text ----
+    // An edit drops the marks it touches and moves the later ones with their words; a new
+    // document has none. Marks are never part of the document: they neither mark it modified
+    // nor reach a file, and leave the colours and the selection alone.
+
+    // Replaces the marks that start in [from, to) by marks, sorted, each inside [from, to).
+    void setMarks(int from, int to, const std::vector<WordMark>& marks);
+    // The marks that overlap [from, to), in order.
+    std::vector<WordMark> marks(int from, int to) const;
+    // The mark holding the character at pos.
+    std::optional<WordMark> markAt(int pos) const;
+    // The text of [from, to) as the document holds it, each line break one '\n'.
+    QString textBetween(int from, int to) const;
+    // The line holding pos, from its first position to its end, the line break left out.
+    std::pair<int, int> lineSpan(int pos) const;
+    // The first and the last position of the lines on the screen.
+    std::pair<int, int> visibleSpan() const;
+    // The position of the character under a point of the viewport.
+    int positionAt(const QPoint& viewportPoint) const;
+    // Replaces each stretch by its text, as one step that one undo takes back; a replaced
+    // character's colour goes to the character that takes its place. The stretches are sorted
+    // and do not overlap; the selection is left as it was.
+    void replaceLetters(const std::vector<LetterReplacement>& edits);
+
 signals:
+    // The text changed: from pos, removed positions gave way to added ones.
+    void edited(int pos, int removed, int added);
+    // The whole content was replaced (setText, setUnicodeText).
+    void documentReplaced();
+    // The context menu is about to open over the character at pos; whatever is connected may
+    // change it now.
+    void contextMenuAboutToShow(QMenu* menu, int pos);
+
     // Files from the desktop were dropped onto the editor: their local paths, in the order
     // given. The editor inserts nothing for them; what to open is the window's matter.
     void filesDropped(const QStringList& paths);
@@ -112,6 +153,10 @@ private:
     void queueScroll();
     void endWalkAt(int k);
     void loaded();
+    // Text as it may enter the document.
+    QString admit(QStringView text) const;
+    editor::Pos unitOf(int pos) const { return document().fromCrlf(pos); }
+    int crlfOf(editor::Pos unit) const { return int(document().toCrlf(unit)); }
 
     bool scrollQueued_ = false;
     bool popupOpen_ = false;

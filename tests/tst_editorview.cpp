@@ -28,21 +28,16 @@ struct Shown {
     explicit Shown(const QString& text, QSize size = QSize(300, 200)) {
         view.resize(size);
         view.document().setUnits(units(text));
-        view.documentReplaced();
+        view.textReplaced();
         view.show();
         view.setFocus();
     }
     EditorView view;
 };
 
-// The centre of where a unit is drawn, found through the caret.
+// The centre of the place before a unit.
 QPoint pointOf(EditorView& view, Pos unit) {
-    const Pos anchor = view.anchor();
-    const Pos caret = view.caret();
-    view.setSelection(unit, unit, false);
-    const QPoint at = view.caretRect().center();
-    view.setSelection(anchor, caret, false);
-    return at;
+    return view.rectOf(unit).center();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QStringConverter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 #include <functional>
@@ -241,17 +242,19 @@ private slots:
     void textFormat() {
         QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
         const Outcome o = runCheck({"mixed.txt"}, dir_.path());
-        QCOMPARE(QString::fromUtf8(o.out),
-                 QString("mixed.txt:1:8: Latin \"o\" (U+006F) in Cyrillic word \"мoлоко\" → "
-                         "\"молоко\"\n"
-                         "mixed.txt:1:14: Latin \"c\" (U+0063) in Latin word \"c\" among "
-                         "Cyrillic words → \"с\"\n"
-                         "mixed.txt:2:4: Cyrillic \"е\" (U+0435) in Latin word \"sеe\" → "
-                         "\"see\"\n"));
-        QVERIFY(write(path("nofix.txt"), "оo\n"));
-        QCOMPARE(QString::fromUtf8(runCheck({"nofix.txt"}, dir_.path()).out),
-                 QString("nofix.txt:1:2: Latin \"o\" (U+006F) in mixed word \"оo\": no safe "
-                         "fix\n"));
+        QCOMPARE(
+            QString::fromUtf8(o.out),
+            QString("mixed.txt:1:8: warning: Latin \"o\" (U+006F) in Cyrillic word \"мoлоко\" → "
+                    "\"молоко\"\n"
+                    "mixed.txt:1:14: warning: Latin \"c\" (U+0063) in Latin word \"c\" among "
+                    "Cyrillic words → \"с\"\n"
+                    "mixed.txt:2:4: warning: Cyrillic \"е\" (U+0435) in Latin word \"sеe\" → "
+                    "\"see\"\n"));
+        QVERIFY(write(path("nofix.txt"), "Тp\n"));
+        QCOMPARE(
+            QString::fromUtf8(runCheck({"nofix.txt"}, dir_.path()).out),
+            QString("nofix.txt:1:2: warning: Latin \"p\" (U+0070) in mixed word \"Тp\": no safe "
+                    "fix\n"));
     }
 
     void jsonFormat() {
@@ -279,6 +282,71 @@ private slots:
         QCOMPARE(objects[1]["kind"].toString(), QString("wrong-alphabet"));
         QCOMPARE(objects[1]["wordScript"].toString(), QString("Cyrillic"));
         QCOMPARE(objects[2]["script"].toString(), QString("Cyrillic"));
+        // The letter's twin, and the word's columns (its end just past it).
+        QCOMPARE(objects[0]["twin"].toString(), QString("о"));
+        QCOMPARE(objects[0]["endColumn"].toInt(), 9);
+        QCOMPARE(objects[0]["wordStart"].toInt(), 7);
+        QCOMPARE(objects[0]["wordEnd"].toInt(), 13);
+        QCOMPARE(objects[2]["twin"].toString(), QString("e"));
+        QVERIFY(write(path("nofix.txt"), "Тp\n"));
+        const QJsonObject noFix =
+            QJsonDocument::fromJson(runCheck({"--format=json", "nofix.txt"}, dir_.path()).out)
+                .object();
+        QVERIFY(noFix["fix"].isNull());
+        QCOMPARE(noFix["wordStart"].toInt(), 1);
+        QCOMPARE(noFix["wordEnd"].toInt(), 3);
+    }
+
+    // Columns in characters by default and in bytes of the line's UTF-8 with --column=byte,
+    // whatever the file's encoding, for the letter, its end and its word.
+    void columns_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("text");    // the last finding's line
+        QTest::addColumn<QList<int>>("json"); // its column, endColumn, wordStart, wordEnd
+        const QString line = "Я пью мoлоко.\n";
+        const QStringList chars{"--column=char"}, bytes{"--column=byte"};
+        QTest::newRow("utf-8, characters")
+            << line.toUtf8() << chars << "doc.txt:1:8: warning:" << QList<int>{8, 9, 7, 13};
+        QTest::newRow("utf-8, characters by default")
+            << line.toUtf8() << QStringList() << "doc.txt:1:8: warning:" << QList<int>{8, 9, 7, 13};
+        QTest::newRow("utf-8, bytes")
+            << line.toUtf8() << bytes << "doc.txt:1:13: warning:" << QList<int>{13, 14, 11, 22};
+        QTest::newRow("code page 1251, bytes of its utf-8")
+            << cp1251(line) << bytes << "doc.txt:1:13: warning:" << QList<int>{13, 14, 11, 22};
+        QTest::newRow("utf-16, bytes of its utf-8")
+            << utf16le(line) << bytes << "doc.txt:1:13: warning:" << QList<int>{13, 14, 11, 22};
+        QTest::newRow("crlf, second line") << QString("мoре\r\nЯ мoре\r\n").toUtf8() << bytes
+                                           << "doc.txt:2:6: warning:" << QList<int>{6, 7, 4, 11};
+        QTest::newRow("lone cr, second line") << cp1251("мoре\rЯ мoре\r") << bytes
+                                              << "doc.txt:2:6: warning:" << QList<int>{6, 7, 4, 11};
+        QTest::newRow("beyond the basic plane, characters")
+            << QString("😀 мoре\n").toUtf8() << chars
+            << "doc.txt:1:4: warning:" << QList<int>{4, 5, 3, 7};
+        QTest::newRow("beyond the basic plane, bytes")
+            << QString("😀 мoре\n").toUtf8() << bytes
+            << "doc.txt:1:8: warning:" << QList<int>{8, 9, 6, 13};
+        QTest::newRow("a byte that does not decode counts one")
+            << QByteArray("\xFF ") + QString("мoре\n").toUtf8()
+            << QStringList{"--column=byte", "--encoding=utf-8"}
+            << "doc.txt:1:5: warning:" << QList<int>{5, 6, 3, 10};
+    }
+    void columns() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, options);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, json);
+        QVERIFY(write(path("doc.txt"), bytes));
+        const Outcome t = runCheck(options + QStringList{"doc.txt"}, dir_.path());
+        QCOMPARE(t.status, 1);
+        const QList<QByteArray> lines = t.out.trimmed().split('\n');
+        QVERIFY2(QString::fromUtf8(lines.last()).startsWith(text), t.out.constData());
+        const Outcome j =
+            runCheck(QStringList{"--format=json"} + options + QStringList{"doc.txt"}, dir_.path());
+        const QJsonObject o = QJsonDocument::fromJson(j.out.trimmed().split('\n').last()).object();
+        QCOMPARE((QList<int>{o["column"].toInt(), o["endColumn"].toInt(), o["wordStart"].toInt(),
+                             o["wordEnd"].toInt()}),
+                 json);
     }
 
     // The properties SARIF 2.1.0 requires (a version, runs, a tool driver with a name, results
@@ -332,6 +400,40 @@ private slots:
         const QJsonObject deleted = replacement["deletedRegion"].toObject();
         QCOMPARE(deleted["startColumn"].toInt(), 4);
         QCOMPARE(deleted["endColumn"].toInt(), 5);
+        // What code scanning shows beside a result: the tool's page, each rule's texts and page.
+        QVERIFY(driver["informationUri"].toString().startsWith("http"));
+        for (const auto& v : driver["rules"].toArray()) {
+            const QJsonObject rule = v.toObject();
+            QVERIFY(!rule["fullDescription"].toObject()["text"].toString().isEmpty());
+            QVERIFY(!rule["help"].toObject()["text"].toString().isEmpty());
+            QVERIFY(rule["helpUri"].toString().startsWith("http"));
+        }
+        // Every file named, with its encoding.
+        const QJsonArray artifacts = run["artifacts"].toArray();
+        QCOMPARE(artifacts.size(), 2);
+        QCOMPARE(artifacts[1].toObject()["location"].toObject()["uri"].toString(),
+                 QString("my%20file.txt"));
+        QCOMPARE(artifacts[1].toObject()["encoding"].toString(), QString("UTF-8"));
+
+        // An absolute path is a file: URI; standard input is the first artifact, described as
+        // what it is; a code page file says so.
+        QVERIFY(write(path("cp.txt"), cp1251("мoре\r\n")));
+        const Outcome mixedInputs = runCheck({"--format=sarif", path("my file.txt"), "-", "cp.txt"},
+                                             dir_.path(), QString("мoре\n").toUtf8());
+        const QJsonObject run2 = QJsonDocument::fromJson(mixedInputs.out)["runs"][0].toObject();
+        const auto uriOf = [&](int result) {
+            return run2["results"][result]["locations"][0]["physicalLocation"]["artifactLocation"]
+                .toObject();
+        };
+        QCOMPARE(uriOf(0)["uri"].toString(),
+                 QString::fromUtf8(QUrl::fromLocalFile(path("my file.txt")).toEncoded()));
+        QCOMPARE(uriOf(1)["index"].toInt(), 0);
+        QCOMPARE(run2["artifacts"][0]["location"]["description"]["text"].toString(),
+                 QString("standard input"));
+        QCOMPARE(run2["artifacts"][0]["encoding"].toString(), QString("UTF-8"));
+        QCOMPARE(run2["artifacts"][2]["encoding"].toString(), QString("windows-1251"));
+        QCOMPARE(uriOf(2)["uri"].toString(), QString("cp.txt"));
+
         // No findings is still a whole log.
         QVERIFY(write(path("clean.txt"), "clean\n"));
         const Outcome clean = runCheck({"--format=sarif", "clean.txt"}, dir_.path());
@@ -386,21 +488,24 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("utf-8, lf")
             << Mixed.toUtf8() << QString("Я пью молоко с утра.\nI see the sea\n").toUtf8()
-            << QStringList() << 0;
+            << QStringList{"--fix-words"} << 0;
+        QTest::newRow("whole words only with --fix-words")
+            << Mixed.toUtf8() << QString("Я пью молоко c утра.\nI see the sea\n").toUtf8()
+            << QStringList() << 1;
         QTest::newRow("utf-8 bom, crlf")
             << QByteArray("\xEF\xBB\xBF") + QString("мoлоко\r\nи\r\n").toUtf8()
             << QByteArray("\xEF\xBB\xBF") + QString("молоко\r\nи\r\n").toUtf8() << QStringList()
             << 0;
         QTest::newRow("cp1251, crlf")
             << cp1251("Я пью мoлоко c утра.\r\nI sеe\r\n")
-            << cp1251("Я пью молоко с утра.\r\nI see\r\n") << QStringList() << 0;
+            << cp1251("Я пью молоко с утра.\r\nI see\r\n") << QStringList{"--fix-words"} << 0;
         QTest::newRow("utf-16le bom, cr")
             << utf16le("мoлоко\rI sеe\r") << utf16le("молоко\rI see\r") << QStringList() << 0;
         QTest::newRow("bad bytes kept, utf-8 forced")
             << QByteArray("\xFF мo\xC3локо \xD0\n") << QByteArray("\xFF мо\xC3локо \xD0\n")
             << QStringList{"--encoding=utf-8"} << 0;
         QTest::newRow("no safe fix stays")
-            << QString("мoлоко\nоo\n").toUtf8() << QString("молоко\nоo\n").toUtf8() << QStringList()
+            << QString("мoлоко\nТp\n").toUtf8() << QString("молоко\nТp\n").toUtf8() << QStringList()
             << 1;
     }
     void fixInPlace() {
@@ -578,7 +683,8 @@ private slots:
         QTest::addColumn<QByteArray>("err");
         QTest::addColumn<int>("status");
         const QByteArray found =
-            QString("<stdin>:1:2: Latin \"o\" (U+006F) in Cyrillic word \"мoре\" → \"море\"\n")
+            QString(
+                "<stdin>:1:2: warning: Latin \"o\" (U+006F) in Cyrillic word \"мoре\" → \"море\"\n")
                 .toUtf8();
         QTest::newRow("no argument") << QStringList() << found << QByteArray() << 1;
         QTest::newRow("dash") << QStringList{"-"} << found << QByteArray() << 1;
@@ -586,11 +692,13 @@ private slots:
             << QStringList{"--fix"} << QString("море\n").toUtf8() << found << 0;
         QTest::newRow("fix as a filter, findings as json")
             << QStringList{"--fix", "--format=json"} << QString("море\n").toUtf8()
-            << QByteArray("{\"path\":\"<stdin>\",\"line\":1,\"column\":2,\"kind\":\"mixed\","
-                          "\"letter\":\"o\",\"code\":\"U+006F\",\"script\":\"Latin\",\"word\":"
-                          "\"мoре\",\"wordScript\":\"Cyrillic\",\"fix\":\"море\",\"message\":"
-                          "\"Latin \\\"o\\\" (U+006F) in Cyrillic word \\\"мoре\\\" → "
-                          "\\\"море\\\"\"}\n")
+            << QByteArray(
+                   "{\"path\":\"<stdin>\",\"line\":1,\"column\":2,\"endColumn\":3,"
+                   "\"kind\":\"mixed\",\"letter\":\"o\",\"code\":\"U+006F\",\"script\":"
+                   "\"Latin\",\"twin\":\"о\",\"word\":\"мoре\",\"wordStart\":1,\"wordEnd\":5,"
+                   "\"wordScript\":\"Cyrillic\",\"fix\":\"море\",\"message\":"
+                   "\"Latin \\\"o\\\" (U+006F) in Cyrillic word \\\"мoре\\\" → "
+                   "\\\"море\\\"\"}\n")
             << 0;
         QTest::newRow("fix on standard input and a file")
             << QStringList{"--fix", "-", "a.txt"} << QByteArray()
@@ -640,17 +748,18 @@ private slots:
         QVERIFY(write(path("doc.txt"), cp1251("Cat Сат\r\nY у\r\n")));
         const Outcome eng = runCheck({"--mode=eng", "doc.txt"}, dir_.path());
         QCOMPARE(eng.status, 1);
-        QCOMPARE(QString::fromUtf8(eng.out), QString("doc.txt:1:1: Latin look-alike \"C\" "
+        QCOMPARE(QString::fromUtf8(eng.out), QString("doc.txt:1:1: warning: Latin look-alike \"C\" "
                                                      "(U+0043)\n"
-                                                     "doc.txt:1:2: Latin look-alike \"a\" "
+                                                     "doc.txt:1:2: warning: Latin look-alike \"a\" "
                                                      "(U+0061)\n"));
         const Outcome rus = runCheck({"--mode=rus", "doc.txt"}, dir_.path());
-        QCOMPARE(QString::fromUtf8(rus.out), QString("doc.txt:1:5: Cyrillic look-alike \"С\" "
-                                                     "(U+0421)\n"
-                                                     "doc.txt:1:6: Cyrillic look-alike \"а\" "
-                                                     "(U+0430)\n"
-                                                     "doc.txt:2:3: Cyrillic look-alike \"у\" "
-                                                     "(U+0443)\n"));
+        QCOMPARE(QString::fromUtf8(rus.out),
+                 QString("doc.txt:1:5: warning: Cyrillic look-alike \"С\" "
+                         "(U+0421)\n"
+                         "doc.txt:1:6: warning: Cyrillic look-alike \"а\" "
+                         "(U+0430)\n"
+                         "doc.txt:2:3: warning: Cyrillic look-alike \"у\" "
+                         "(U+0443)\n"));
     }
 };
 

@@ -4,6 +4,7 @@
 // program changed since it was read, and an in-place save cut short by kill -9. In each, the file
 // must end as the same file with exactly the new text, or with exactly its old text.
 
+#include "AccessLists.h"
 #include "ChildProcess.h"
 #include "WindowFixture.h"
 #include "platform/DocumentFile.h"
@@ -185,6 +186,9 @@ private slots:
     void aSaveKilledWhileWritingInPlaceLeavesTheOldTextFindable() {
         // The folder takes no new file, so the save must write over the file itself. Each run
         // kills it a little later after its first change to the file became visible.
+        if (::geteuid() != 0)
+            QSKIP("a file in a folder that takes no new file, saved by a user the folder refuses, "
+                  "can only be set up by root, as the test command runs");
         constexpr int kRuns = 10;
         constexpr qsizetype kSize = 16 * 1024 * 1024;
         QVERIFY(QDir(w->dir.path()).mkdir("locked"));
@@ -378,6 +382,8 @@ private slots:
         QFETCH(int, folderMode);
         QFETCH(int, fileMode);
         QFETCH(int, err);
+        if (::geteuid() != 0)
+            QSKIP("a file of another user's can only be made by root, as the test command runs");
         QVERIFY(QDir(w->dir.path()).mkdir("shared"));
         QVERIFY(::chmod(nameOf(at("shared")).constData(), mode_t(folderMode)) == 0);
         const QString doc = at("shared/doc.txt");
@@ -670,6 +676,25 @@ private slots:
         QCOMPARE(w->messages(), QStringList{cannotCreate(doc, EACCES)});
         QCOMPARE(bytesOf(at("mine.txt")), QByteArray("my own\r\n"));
         QVERIFY(w->edit().isModified());
+    }
+
+    // A private file in a folder whose default list lets another user read: the save leaves it
+    // as private as it was, for the list the folder gives new files is not the file's.
+    void aPrivateFileStaysPrivateUnderAFoldersDefaultList() {
+        const QString doc = at("doc.txt");
+        QVERIFY(put(doc, "private\r\n"));
+        QVERIFY(::chmod(nameOf(doc).constData(), 0640) == 0);
+        QString why;
+        if (!acl::set(nameOf(w->dir.path()), "system.posix_acl_default",
+                      acl::defaultLettingNobodyRead(), why))
+            QSKIP(qPrintable(why));
+        w->open(doc);
+        typeText("still private\r\n");
+        w->save();
+        QCOMPARE(w->messages(), QStringList());
+        QCOMPARE(bytesOf(doc), QByteArray("still private\r\n"));
+        QCOMPARE(acl::get(nameOf(doc), "system.posix_acl_access"), QByteArray("<none>"));
+        QCOMPARE(statOf(doc).st_mode & 07777, mode_t(0640));
     }
 
     // The copy of the old text goes only into a folder that is the user's and nobody else may

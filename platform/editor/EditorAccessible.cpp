@@ -181,18 +181,10 @@ QString EditorAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryT
 }
 
 QRect EditorAccessible::characterRect(int offset) const {
-    EditorView* v = view();
-    const Pos anchor = v->anchor();
-    const Pos caret = v->caret();
-    // The caret's rectangle is the one the view knows how to find; it is put back at once.
-    v->blockSignals(true);
-    v->setSelection(offset, offset, false);
-    const QRect r = v->caretRect();
-    v->setSelection(anchor, caret, false);
-    v->blockSignals(false);
+    const QRect r = view()->rectOf(offset);
     if (r.isNull())
         return QRect();
-    return QRect(v->viewport()->mapToGlobal(r.topLeft()),
+    return QRect(view()->viewport()->mapToGlobal(r.topLeft()),
                  QSize(std::max(r.width(), 4), r.height()));
 }
 

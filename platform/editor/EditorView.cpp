@@ -123,16 +123,6 @@ const EditorView::Laid& EditorView::laid(Pos line, Pos segment) const {
         format.setForeground(QColor(c.r, c.g, c.b));
         formats.append({int(s - l.start), int(e - s), format});
     });
-    for (const Mark& m : marks_) {
-        const Pos s = std::max(m.from, l.start);
-        const Pos e = std::min(m.to, l.end);
-        if (s >= e)
-            continue;
-        QTextCharFormat format;
-        format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        format.setUnderlineColor(QColor(255, 0, 0));
-        formats.append({int(s - l.start), int(e - s), format});
-    }
     if (!preedit_.isEmpty() && caret_ >= l.start && caret_ <= l.end) {
         l.layout->setPreeditArea(int(caret_ - l.start), preedit_);
         for (const QTextLayout::FormatRange& r : preeditFormats_)
@@ -235,6 +225,12 @@ void EditorView::scrollRows(int rows) {
 }
 
 void EditorView::ensureCaretVisible() {
+    // A hidden view has no height to speak of: the caret is brought into view once it shows.
+    if (!isVisible()) {
+        scrollWhenShown_ = true;
+        return;
+    }
+    scrollWhenShown_ = false;
     Row target = segmentOf(caret_);
     const Laid& l = laid(target.line, target.segment);
     target.row = l.layout->lineForTextPosition(int(caret_ - l.start)).lineNumber();
@@ -289,11 +285,10 @@ void EditorView::paintEvent(QPaintEvent*) {
         l.layout->draw(&painter, origin, selections);
         if (dropCaret_ >= l.start && dropCaret_ <= l.end)
             l.layout->drawCursor(&painter, origin, int(dropCaret_ - l.start), 1);
+        paintMarks(painter, l, origin);
         if (focused && caretOn_ && caret_ >= l.start && caret_ <= l.end &&
             segmentOf(caret_).line == r.line && segmentOf(caret_).segment == r.segment)
-            l.layout->drawCursor(&painter, origin,
-                                 int(caret_ - l.start) + (preedit_.isEmpty() ? 0 : preeditCursor_),
-                                 1);
+            l.layout->drawCursor(&painter, origin, int(caret_ - l.start) + preeditOffset(), 1);
         y += l.height;
         if (y > bottom)
             break;
@@ -304,9 +299,9 @@ void EditorView::paintEvent(QPaintEvent*) {
     }
 }
 
-QRect EditorView::caretRect() const {
+QRect EditorView::rectOf(Pos unit) const {
     Row r = top_;
-    const Row target = segmentOf(caret_);
+    const Row target = segmentOf(unit);
     r.row = 0;
     const Laid* first = &laid(r.line, r.segment);
     qreal y = top_.row < first->layout->lineCount() ? -first->layout->lineAt(top_.row).y() : 0;
@@ -314,10 +309,11 @@ QRect EditorView::caretRect() const {
     for (;;) {
         const Laid& l = laid(r.line, r.segment);
         if (r.line == target.line && r.segment == target.segment) {
-            const QTextLine row = l.layout->lineForTextPosition(int(caret_ - l.start));
+            const int at = int(unit - l.start) + (unit == caret_ ? preeditOffset() : 0);
+            const QTextLine row = l.layout->lineForTextPosition(at);
             if (!row.isValid())
                 return QRect(kMargin, int(y), 1, fontMetrics().height());
-            const qreal x = row.cursorToX(int(caret_ - l.start));
+            const qreal x = row.cursorToX(at);
             return QRect(int(kMargin + x), int(y + row.y()), 1, int(row.height()));
         }
         y += l.height;
@@ -364,6 +360,12 @@ void EditorView::resizeEvent(QResizeEvent* e) {
     updateScrollBar();
 }
 
+void EditorView::showEvent(QShowEvent* e) {
+    QAbstractScrollArea::showEvent(e);
+    if (scrollWhenShown_)
+        ensureCaretVisible();
+}
+
 void EditorView::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange || e->type() == QEvent::LayoutDirectionChange) {
         forgetLayouts();
@@ -374,8 +376,9 @@ void EditorView::changeEvent(QEvent* e) {
 
 // ---- selection and editing ------------------------------------------------------------------
 
-void EditorView::documentReplaced() {
+void EditorView::textReplaced() {
     forgetLayouts();
+    scrollWhenShown_ = false;
     anchor_ = caret_ = 0;
     top_ = Row{};
     marks_.clear();
@@ -391,9 +394,65 @@ void EditorView::coloursChanged() {
 }
 
 void EditorView::setMarks(std::vector<Mark> marks) {
+    if (marks == marks_)
+        return;
     marks_ = std::move(marks);
-    forgetLayouts();
     viewport()->update();
+}
+
+void EditorView::paintMarks(QPainter& painter, const Laid& l, QPointF origin) const {
+    auto it = std::upper_bound(marks_.begin(), marks_.end(), l.start,
+                               [](Pos pos, const Mark& m) { return pos < m.to; });
+    if (it == marks_.end() || it->from >= l.end)
+        return;
+    painter.save();
+    // Whole pixels of the one colour, never lightened by smoothing: the contrast holds.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(markColour_);
+    pen.setWidthF(1.0);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (; it != marks_.end() && it->from < l.end; ++it) {
+        const int from = int(std::max(it->from, l.start) - l.start);
+        const int to = int(std::min(it->to, l.end) - l.start);
+        for (int i = 0; i < l.layout->lineCount(); ++i) {
+            const QTextLine row = l.layout->lineAt(i);
+            const int rowFrom = row.textStart();
+            const int rowTo = rowFrom + row.textLength();
+            if (to <= rowFrom || from >= rowTo)
+                continue;
+            const qreal x1 = origin.x() + row.cursorToX(std::max(from, rowFrom));
+            const qreal x2 = origin.x() + row.cursorToX(std::min(to, rowTo));
+            const qreal y = origin.y() + row.y() + row.ascent() + 2.0;
+            // Up and down every two pixels, as misspellings are underlined.
+            QPainterPath wave(QPointF(x1, y));
+            bool up = true;
+            for (qreal x = x1 + 2.0; x < x2 + 2.0; x += 2.0, up = !up)
+                wave.lineTo(std::min(x, x2), up ? y - 1.5 : y + 0.5);
+            painter.drawPath(wave);
+        }
+    }
+    painter.restore();
+}
+
+void EditorView::followEdit() {
+    const Change& c = doc_.lastChange();
+    if (!marks_.empty()) {
+        // A mark the edit touches, even only at an end (a letter typed onto the word), goes:
+        // its word is no longer the one that was judged.
+        const Pos end = c.at + c.removed;
+        auto first = std::lower_bound(marks_.begin(), marks_.end(), c.at,
+                                      [](const Mark& m, Pos pos) { return m.to < pos; });
+        auto last = first;
+        while (last != marks_.end() && last->from <= end)
+            ++last;
+        first = marks_.erase(first, last);
+        for (auto it = first; it != marks_.end(); ++it) {
+            it->from += c.added - c.removed;
+            it->to += c.added - c.removed;
+        }
+    }
+    emit textEdited(c);
 }
 
 void EditorView::setSelectionShown(bool shown) {
@@ -478,7 +537,7 @@ void EditorView::replaceRange(Pos from, Pos to, const QString& text, bool typed)
             QAccessible::updateAccessibility(&came);
         }
     }
-    emit edited(from, to - from, added);
+    followEdit();
     caretMoved();
 }
 
@@ -492,7 +551,6 @@ void EditorView::insertText(const QString& text, bool typed) {
 void EditorView::undo() {
     if (!doc_.canUndo())
         return;
-    const Pos before = doc_.length();
     const Pos at = doc_.undo();
     forgetLayouts();
     anchor_ = caret_ = doc_.placeUnit(at);
@@ -502,14 +560,13 @@ void EditorView::undo() {
     top_.row = 0;
     updateScrollBar();
     ensureCaretVisible();
-    emit edited(0, before, doc_.length());
+    followEdit();
     caretMoved();
 }
 
 void EditorView::redo() {
     if (!doc_.canRedo())
         return;
-    const Pos before = doc_.length();
     const Pos at = doc_.redo();
     forgetLayouts();
     anchor_ = caret_ = doc_.placeUnit(at);
@@ -519,7 +576,7 @@ void EditorView::redo() {
     top_.row = 0;
     updateScrollBar();
     ensureCaretVisible();
-    emit edited(0, before, doc_.length());
+    followEdit();
     caretMoved();
 }
 

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QTextLayout>
 
+class QPainter;
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,8 +38,9 @@ public:
     TextDocument& document() { return doc_; }
     const TextDocument& document() const { return doc_; }
 
-    // To be called once the document's text was replaced: caret, selection and view to the start.
-    void documentReplaced();
+    // To be called once the document's text was replaced: caret, selection and view to the start,
+    // no marks.
+    void textReplaced();
     // To be called once colours changed.
     void coloursChanged();
 
@@ -71,25 +74,30 @@ public:
     // The text of [from, to) as the clipboard takes it, line breaks as '\n'.
     QString textOf(Pos from, Pos to) const;
 
-    // The first line shown, and where a unit is drawn (null rect when it is not on screen).
+    // The first line shown, and where a unit or the caret is drawn (a null rect when it is not
+    // on screen), in the viewport's coordinates.
     Pos firstVisibleLine() const { return top_.line; }
-    QRect caretRect() const;
+    QRect rectOf(Pos unit) const;
+    QRect caretRect() const { return rectOf(caret_); }
     // The unit under a point of the viewport.
     Pos unitAt(QPoint point) const;
 
-    // Word marks: stretches drawn with a wavy underline.
+    // Word marks: stretches drawn with a wavy underline, sorted, none overlapping. An edit drops
+    // the marks it touches, even only at an end, and moves the later ones with their text.
     struct Mark {
         Pos from = 0;
         Pos to = 0;
+        friend bool operator==(const Mark&, const Mark&) = default;
     };
     void setMarks(std::vector<Mark> marks);
     const std::vector<Mark>& marks() const { return marks_; }
+    void setMarkColour(const QColor& colour) { markColour_ = colour; }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
-    // The text changed: at unit at, removed units gave way to added ones.
-    void edited(Pos at, Pos removed, Pos added);
+    // The text changed, by the user or by a caller through the view.
+    void textEdited(const platform::editor::Change& change);
     // The caret or the selection moved, by the user or by a caller.
     void selectionMoved();
 
@@ -97,6 +105,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
@@ -150,6 +159,9 @@ private:
     void caretMoved();
     void setPrimarySelection() const;
     void restartBlink();
+    void followEdit();
+    int preeditOffset() const { return preedit_.isEmpty() ? 0 : preeditCursor_; }
+    void paintMarks(QPainter& painter, const Laid& laid, QPointF origin) const;
 
     TextDocument doc_;
     Pos anchor_ = 0;
@@ -161,9 +173,11 @@ private:
     bool keyboard_ = false;
     QBasicTimer blink_;
     Row top_;
+    bool scrollWhenShown_ = false;
     mutable std::map<std::pair<Pos, Pos>, Laid> layouts_;
     mutable qreal layoutWidth_ = -1;
     std::vector<Mark> marks_;
+    QColor markColour_ = QColor(0, 128, 0);
     Filter filter_;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;

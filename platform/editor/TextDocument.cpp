@@ -375,6 +375,8 @@ void TextDocument::replace(Pos from, Pos to, std::u16string_view text, bool type
 
 void TextDocument::edit(Pos from, Pos to, std::u16string_view text) {
     settle();
+    lastChange_ = Change{from, to - from, Pos(text.size()), lineOf(to) - lineOf(from),
+                         Pos(std::count(text.begin(), text.end(), u'\n'))};
     std::vector<std::unique_ptr<Chunk>> made;
     ChunkCutter cutter(made);
     if (chunks_.empty()) {
@@ -493,6 +495,13 @@ void TextDocument::colourWhere(const std::array<bool, 256>& set, glimt::Colour c
             });
         }
     }
+}
+
+bool TextDocument::allCodePage() const {
+    // A chunk is made wide only for a unit the code page cannot hold, and made again on every
+    // edit.
+    return std::none_of(chunks_.begin(), chunks_.end(),
+                        [](const std::unique_ptr<Chunk>& c) { return c->wide; });
 }
 
 std::size_t TextDocument::heldBytes() const {

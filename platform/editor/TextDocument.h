@@ -18,6 +18,16 @@ namespace platform::editor {
 
 using Pos = std::int64_t;
 
+// An edit as made: at unit at, removed units (holding removedBreaks line breaks) gave way to
+// added ones (holding addedBreaks).
+struct Change {
+    Pos at = 0;
+    Pos removed = 0;
+    Pos added = 0;
+    Pos removedBreaks = 0;
+    Pos addedBreaks = 0;
+};
+
 // The text of a document: UTF-16 code units, '\n' for each line break, kept in chunks of some
 // tens of thousands of units, with where each chunk starts in units and in line breaks. An edit
 // remakes the chunks it touches and leaves the others where they are; what it moves is a list of
@@ -83,6 +93,8 @@ public:
     Pos redo();
     // No later typing joins the last step (the caret moved away, say).
     void closeStep() { history_.close(); }
+    // The last edit made, undone or made again.
+    const Change& lastChange() const { return lastChange_; }
     bool isModified() const { return history_.modified(); }
     void setModified(bool modified) { history_.setModified(modified); }
 
@@ -106,6 +118,9 @@ public:
     // The chunks' text in order, each as its own piece; f returns false to stop.
     template <class F> void forEachPiece(Pos from, Pos to, const F& f) const;
 
+    // Whether the code page holds every character of the text.
+    bool allCodePage() const;
+
     // The memory the text, its line breaks and colours hold.
     std::size_t heldBytes() const;
 
@@ -125,6 +140,7 @@ private:
     mutable std::size_t settled_ = 0;
     std::vector<glimt::Colour> palette_;
     UndoHistory history_;
+    Change lastChange_;
 };
 
 template <class F> void TextDocument::forEachColour(Pos from, Pos to, const F& f) const {
