@@ -50,6 +50,18 @@ std::string setColumn(Options& o, std::string_view v) {
     return {};
 }
 
+std::string setColour(Options& o, std::string_view v) {
+    if (v == "auto")
+        o.colour = Colour::Auto;
+    else if (v == "always")
+        o.colour = Colour::Always;
+    else if (v == "never")
+        o.colour = Colour::Never;
+    else
+        return "unknown colour setting \"" + std::string(v) + "\" (auto, always or never)";
+    return {};
+}
+
 std::string setEncoding(Options& o, std::string_view v) {
     if (lower(v) == "auto")
         o.encoding.reset();
@@ -125,6 +137,15 @@ constexpr OptionDef Table[] = {
      "the line in UTF-8 (a UTF-8 file's own\nbytes), for tools that count bytes, such as Vim's "
      "\\fB%c\\fR. SARIF always counts code points, as its\nlog says.",
      setColumn},
+    {"color", 0, "auto|always|never",
+     "colour the text format, the intruding letter highlighted (default auto: on a terminal, "
+     "unless NO_COLOR is set)",
+     "Colours the text format's findings as compilers colour theirs, with the letter that does "
+     "not\nbelong highlighted in the word, since it looks exactly like its twin. \\fBauto\\fR "
+     "(the default)\ncolours when the findings go to a terminal and the environment sets no "
+     "\\fBNO_COLOR\\fR (and\n\\fBTERM\\fR is not \\fBdumb\\fR); \\fBalways\\fR colours "
+     "whatever the output and \\fBNO_COLOR\\fR.",
+     setColour},
     {"encoding", 0, "auto|utf-8|utf-16le|utf-16be|cp1251",
      "how the files are read (default: a byte order mark, valid UTF-8, else code page 1251)",
      "How the files are read. The default decides from the bytes: a byte order mark, valid "
@@ -176,6 +197,15 @@ constexpr OptionDef Table[] = {
      "Reports instead the letters that Glimt's window colours in that mode: the same letters, "
      "by the\nsame rule.",
      setMode},
+    {"lsp", 0, nullptr, "serve editors as a language server on standard input and output",
+     "Serves editors as a language server over the Language Server Protocol on standard input "
+     "and\noutput, until the editor ends it: the documents open in the editor are checked as "
+     "they are\ntyped, the intruders shown on their letters, and the fixes offered as quick "
+     "fixes. Takes no\nfiles; see LANGUAGE SERVER.",
+     [](Options& o, std::string_view) {
+         o.lsp = true;
+         return std::string();
+     }},
     {"recursive", 'r', nullptr, "check the text files in folders, by extension",
      "Checks the files in the folders named, by extension, passing over hidden files and "
      "folders and\nsymbolic links. Files named on the command line are checked whatever their "

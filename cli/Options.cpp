@@ -142,6 +142,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     for (int i = optind; i < argc; ++i) // after "--"
         o.inputs.push_back(store[static_cast<std::size_t>(i)]);
 
+    if (o.lsp && (!o.inputs.empty() || o.fix || o.diff || o.recursive))
+        return fail("--lsp takes its documents from the editor: no files, --fix, --diff or -r");
     if (o.fix && o.diff)
         return fail("--fix and --diff exclude each other");
     if ((o.fix || o.diff) && o.check != Check::Words)

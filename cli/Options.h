@@ -14,11 +14,14 @@ enum class Format { Text, Json, Sarif };
 enum class Check { Words, Eng, Rus };
 // What a column counts: characters (code points), or bytes of the line's UTF-8.
 enum class ColumnUnit { Char, Byte };
+// Auto: in colour when the findings go to a terminal and NO_COLOR is not set.
+enum class Colour { Auto, Always, Never };
 
 struct Options {
     Format format = Format::Text;
     Check check = Check::Words;
     ColumnUnit column = ColumnUnit::Char;
+    Colour colour = Colour::Auto;
     // Unset: decided from each file's bytes.
     std::optional<Encoding> encoding;
     bool fix = false;
@@ -30,6 +33,7 @@ struct Options {
     bool recursive = false;
     bool help = false;
     bool version = false;
+    bool lsp = false;  // a language server on standard input and output
     unsigned jobs = 0; // 0: one per core
     std::vector<std::string> extensions;
     bool extensionsGiven = false;    // --ext was given: extensions replace the default list

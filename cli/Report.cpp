@@ -59,23 +59,50 @@ const char* kindName(ItemKind k) {
     return "look-alike";
 }
 
-std::string quoted(char32_t c) {
-    return "\"" + toUtf8(std::u32string_view(&c, 1)) + "\"";
+// The escapes of a terminal's colours, or none: the place and "warning:" as compilers colour
+// them, and the letter that does not belong on a background of its own, since it looks exactly
+// like its twin.
+struct Paint {
+    const char* location;
+    const char* warning;
+    const char* letter;
+    const char* twin;
+    const char* off;
+};
+constexpr Paint Plain{"", "", "", "", ""};
+constexpr Paint Colours{"\x1b[1m", "\x1b[1;35m", "\x1b[1;97;41m", "\x1b[1;32m", "\x1b[0m"};
+
+std::string painted(char32_t c, const char* on, const Paint& paint) {
+    return on + toUtf8(std::u32string_view(&c, 1)) + paint.off;
 }
 
-std::string message(const Item& item) {
+std::string quoted(char32_t c, const Paint& paint) {
+    return "\"" + painted(c, paint.letter, paint) + "\"";
+}
+
+// The word, its letter at index painted.
+std::string wordWith(const std::u32string& word, std::uint32_t index, const char* on,
+                     const Paint& paint) {
+    if (!*on || index >= word.size())
+        return toUtf8(word);
+    const std::u32string_view w = word;
+    return toUtf8(w.substr(0, index)) + painted(w[index], on, paint) + toUtf8(w.substr(index + 1));
+}
+
+std::string message(const Item& item, const Paint& paint = Plain) {
     std::string m = std::string(scriptName(item.letterScript)) + " ";
     if (item.kind == ItemKind::LookAlike)
-        return m + "look-alike " + quoted(item.letter) + " (" + codeOf(item.letter) + ")";
-    m += quoted(item.letter) + " (" + codeOf(item.letter) + ") in ";
+        return m + "look-alike " + quoted(item.letter, paint) + " (" + codeOf(item.letter) + ")";
+    m += quoted(item.letter, paint) + " (" + codeOf(item.letter) + ") in ";
+    const std::string word = wordWith(item.word, item.indexInWord, paint.letter, paint);
     if (item.kind == ItemKind::Mixed)
-        m += std::string(scriptName(item.wordScript)) + " word \"" + toUtf8(item.word) + "\"";
+        m += std::string(scriptName(item.wordScript)) + " word \"" + word + "\"";
     else
-        m += std::string(scriptName(item.letterScript)) + " word \"" + toUtf8(item.word) +
-             "\" among " + scriptName(item.wordScript) + " words";
+        m += std::string(scriptName(item.letterScript)) + " word \"" + word + "\" among " +
+             scriptName(item.wordScript) + " words";
     if (item.fix.empty())
         return m + ": no safe fix";
-    return m + " \u2192 \"" + toUtf8(item.fix) + "\"";
+    return m + " \u2192 \"" + wordWith(item.fix, item.indexInWord, paint.twin, paint) + "\"";
 }
 
 // A path as a URI: an absolute one as a file: URI, any other as a relative reference; every byte
@@ -109,50 +136,64 @@ unsigned utf8Length(char32_t c) {
 
 } // namespace
 
+std::string describe(const Item& item) {
+    return message(item);
+}
+
+const char* ruleOf(ItemKind kind) {
+    return kindName(kind);
+}
+
+void appendItems(const words::WordFinding& f, std::vector<Item>& out) {
+    for (const words::Intruder& i : f.intruders) {
+        Item item;
+        item.kind = f.verdict == words::Verdict::Mixed ? ItemKind::Mixed : ItemKind::WrongAlphabet;
+        item.line = f.line;
+        item.column = i.column;
+        item.endColumn = i.column + 1;
+        item.wordStart = f.column;
+        item.indexInWord = i.column - f.column;
+        item.wordEnd = f.column + static_cast<std::uint32_t>(f.word.size());
+        item.offset = i.offset;
+        item.size = i.size;
+        item.wordOffset = f.offset;
+        item.wordSize = f.size;
+        item.letter = i.letter;
+        item.twin = i.twin;
+        item.letterScript = f.intruderScript;
+        item.wordScript = f.wordScript;
+        item.word = f.word;
+        item.fix = f.fix;
+        out.push_back(std::move(item));
+    }
+}
+
+void appendItems(const words::LookAlike& l, std::vector<Item>& out) {
+    Item item;
+    item.kind = ItemKind::LookAlike;
+    item.line = l.line;
+    item.column = l.column;
+    item.endColumn = l.column + 1;
+    item.offset = l.offset;
+    item.size = l.size;
+    item.letter = l.letter;
+    item.twin = words::twinOf(l.letter);
+    item.letterScript = scriptOf(l.letter);
+    out.push_back(std::move(item));
+}
+
 std::vector<Item> itemsOf(const std::vector<words::WordFinding>& findings) {
     std::vector<Item> out;
-    for (const words::WordFinding& f : findings) {
-        for (const words::Intruder& i : f.intruders) {
-            Item item;
-            item.kind =
-                f.verdict == words::Verdict::Mixed ? ItemKind::Mixed : ItemKind::WrongAlphabet;
-            item.line = f.line;
-            item.column = i.column;
-            item.endColumn = i.column + 1;
-            item.wordStart = f.column;
-            item.wordEnd = f.column + static_cast<std::uint32_t>(f.word.size());
-            item.offset = i.offset;
-            item.size = i.size;
-            item.wordOffset = f.offset;
-            item.wordSize = f.size;
-            item.letter = i.letter;
-            item.twin = i.twin;
-            item.letterScript = f.intruderScript;
-            item.wordScript = f.wordScript;
-            item.word = f.word;
-            item.fix = f.fix;
-            out.push_back(std::move(item));
-        }
-    }
+    for (const words::WordFinding& f : findings)
+        appendItems(f, out);
     return out;
 }
 
 std::vector<Item> itemsOf(const std::vector<words::LookAlike>& lookAlikes) {
     std::vector<Item> out;
     out.reserve(lookAlikes.size());
-    for (const words::LookAlike& l : lookAlikes) {
-        Item item;
-        item.kind = ItemKind::LookAlike;
-        item.line = l.line;
-        item.column = l.column;
-        item.endColumn = l.column + 1;
-        item.offset = l.offset;
-        item.size = l.size;
-        item.letter = l.letter;
-        item.twin = words::twinOf(l.letter);
-        item.letterScript = scriptOf(l.letter);
-        out.push_back(std::move(item));
-    }
+    for (const words::LookAlike& l : lookAlikes)
+        appendItems(l, out);
     return out;
 }
 
@@ -210,9 +251,11 @@ std::string jsonString(std::string_view bytes) {
     return out + "\"";
 }
 
-std::string textLine(std::string_view path, const Item& item) {
-    return std::string(path) + ":" + std::to_string(item.line) + ":" + std::to_string(item.column) +
-           ": warning: " + message(item) + "\n";
+std::string textLine(std::string_view path, const Item& item, bool colour) {
+    const Paint& paint = colour ? Colours : Plain;
+    return paint.location + std::string(path) + ":" + std::to_string(item.line) + ":" +
+           std::to_string(item.column) + ":" + paint.off + " " + paint.warning +
+           "warning:" + paint.off + " " + message(item, paint) + "\n";
 }
 
 std::string jsonLine(std::string_view path, const Item& item) {

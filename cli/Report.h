@@ -19,6 +19,7 @@ struct Item {
     ItemKind kind = ItemKind::Mixed;
     std::uint32_t line = 0, column = 0, endColumn = 0;
     std::uint32_t wordStart = 0, wordEnd = 0; // 0: no word (the window's modes)
+    std::uint32_t indexInWord = 0;            // the letter's place in word, in characters
     std::size_t offset = 0, size = 0;         // the letter's bytes in the file
     std::size_t wordOffset = 0, wordSize = 0; // the word's
     char32_t letter = 0;
@@ -30,14 +31,23 @@ struct Item {
 
 std::vector<Item> itemsOf(const std::vector<words::WordFinding>& findings);
 std::vector<Item> itemsOf(const std::vector<words::LookAlike>& lookAlikes);
+// One finding's items (one a letter), appended to out.
+void appendItems(const words::WordFinding& finding, std::vector<Item>& out);
+void appendItems(const words::LookAlike& lookAlike, std::vector<Item>& out);
+
+// What an item is, without its place: "Latin "o" (U+006F) in Cyrillic word "мoлоко" → "молоко"".
+std::string describe(const Item& item);
+// The rule that reported it, as the SARIF log names it.
+const char* ruleOf(ItemKind kind);
 
 // The items' columns counted in bytes of the line's UTF-8, as tools that count bytes read them:
 // a UTF-8 file's own bytes (a byte that does not decode counts one), another encoding's text
 // as it is in UTF-8. bytes and format are the file's that the items come from.
 void countColumnsInBytes(std::vector<Item>& items, std::string_view bytes, TextFormat format);
 
-// path:line:column: warning: message, as compilers print them.
-std::string textLine(std::string_view path, const Item& item);
+// path:line:column: warning: message, as compilers print them; in colour for a terminal, the
+// letter that does not belong highlighted in the message.
+std::string textLine(std::string_view path, const Item& item, bool colour = false);
 // One JSON object and a line feed.
 std::string jsonLine(std::string_view path, const Item& item);
 // One SARIF result object, without a separator. Standard input is the run's first artifact.

@@ -4,6 +4,7 @@
 
 #include "CheckFile.h"
 #include "Inputs.h"
+#include "LspLoop.h"
 #include "Options.h"
 #include "Output.h"
 #include "Report.h"
@@ -12,10 +13,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 #ifndef GLIMT_VERSION
 #define GLIMT_VERSION "0"
@@ -25,6 +29,13 @@ namespace glimt::check {
 
 namespace {
 
+// NO_COLOR set to anything but the empty string turns colour off, as the convention has it.
+bool colourFor(int fd) {
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return ::isatty(fd) && !(noColour && *noColour) && !(term && std::string_view(term) == "dumb");
+}
+
 void say(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
@@ -32,12 +43,13 @@ void say(const std::string& text) {
 
 // Checks the inputs on workers while the calling thread hands each result to emit as soon as
 // it and all before it are done, so that the output's order is the inputs' whatever the
-// timing. The workers stay at most a few files ahead of the one being written, so that what is
-// held waiting is bounded by the number of jobs, not by the number of files. emit returning
-// false stops the run: the files being checked are finished, no other is started.
+// timing. The workers stay at most eight files a job (and 64 at least) ahead of the one being
+// written, so that what is held waiting is bounded by the number of jobs, not by the number of
+// files; a narrower window left workers idle behind one slow file (twice the time at 15 jobs). emit
+// returning false stops the run: the files being checked are finished, no other is started.
 template <class Emit>
 void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned jobs, Emit emit) {
-    const std::size_t ahead = 2 * std::size_t(jobs);
+    const std::size_t ahead = std::max<std::size_t>(64, 8 * std::size_t(jobs));
     std::vector<FileResult> results(inputs.size());
     std::vector<char> done(inputs.size(), 0);
     std::mutex m;
@@ -107,7 +119,7 @@ int run(const std::vector<std::string>& args) {
         return 2;
     };
     std::string error;
-    const auto options = parseOptions(args, error);
+    auto options = parseOptions(args, error);
     if (!options) {
         say("glimt-check: " + error + "\nTry 'glimt-check --help'.\n");
         return 2;
@@ -116,6 +128,8 @@ int run(const std::vector<std::string>& args) {
         out.write(options->help ? usage() : std::string("glimt-check " GLIMT_VERSION "\n"));
         return out.flush() ? 0 : writeError();
     }
+    if (options->lsp)
+        return lsp::serve(STDIN_FILENO, STDOUT_FILENO);
     if (options->check == Check::Words && words::dictionariesMissing())
         say("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed "
             "in two alphabets are reported\n");
@@ -129,6 +143,9 @@ int run(const std::vector<std::string>& args) {
     // error stream (Options makes sure standard input is then the only input).
     const bool filter = options->fix && inputs.size() == 1 && inputs[0].standardInput;
     const bool sarifLogOut = options->format == Format::Sarif && !options->diff && !filter;
+    if (options->colour == Colour::Auto)
+        options->colour =
+            colourFor(filter ? STDERR_FILENO : STDOUT_FILENO) ? Colour::Always : Colour::Never;
     bool findings = false, unfixed = false, failed = false, anyResult = false;
     // The files the log names, for its end: standard input first, where its results point.
     std::vector<SarifArtifact> artifacts;

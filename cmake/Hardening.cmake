@@ -5,11 +5,15 @@
 # installed and packaged: the checked functions need optimisation, and the sanitizer and fuzz
 # builds bring their own checks.
 option(GLIMT_HARDENING "Build with the hardening flags of dpkg-buildflags" ON)
+# Whether this build has them, for tests/deb_check.sh.
+set(GLIMT_HARDENED OFF CACHE INTERNAL "")
 if(GLIMT_HARDENING AND NOT GLIMT_SANITIZE AND NOT GLIMT_FUZZ
    AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
     find_program(GLIMT_DPKG_BUILDFLAGS dpkg-buildflags)
     if(NOT GLIMT_DPKG_BUILDFLAGS)
         message(WARNING "dpkg-buildflags not found: built without Debian's hardening flags")
+    else()
+        set(GLIMT_HARDENED ON CACHE INTERNAL "")
     endif()
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
         if(NOT GLIMT_DPKG_BUILDFLAGS)

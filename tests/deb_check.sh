@@ -56,12 +56,17 @@ dpkg-deb -x "$deb" "$work/root"
 readelf -n "$work/root/usr/bin/glimt" | sed -n '/\.note\.glimt\.version/,/^$/p' |
     grep -q '30 2e 30 2e 31 2e 32 00' || fail "the packaged glimt lost its file version note"
 
-# Debian's own checker: no error, no warning, and none of its notes on hardening.
+# Debian's own checker: no error, no warning, and, for a build made with the hardening flags
+# (not the sanitizer or Debug builds), none of its notes on hardening.
 if command -v lintian >/dev/null; then
     tags=$(lintian -I --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
-    echo "$tags" | grep -E '^(E|W): |hardening-' && fail "lintian:
+    refused='^(E|W): ' checked="no error, no warning (an unhardened build: its notes on hardening not asked)"
+    if grep -qx 'GLIMT_HARDENED:INTERNAL=ON' "$build/CMakeCache.txt"; then
+        refused='^(E|W): |hardening-' checked="no error, no warning, no note on hardening"
+    fi
+    echo "$tags" | grep -E "$refused" && fail "lintian:
 $tags"
-    echo "lintian: no error, no warning, no note on hardening${tags:+; its other notes:
+    echo "lintian: $checked${tags:+; its other notes:
 $tags}"
 else
     echo "lintian is not installed (scripts/deps.sh installs it): the package was not checked by it"

@@ -214,7 +214,7 @@ private slots:
         QTest::addColumn<QByteArray>("err");
         QTest::newRow("a file-size limit below the fixed file")
             << "file size" << 2 << QByteArray("glimt-check: doc.txt: not fixed: File too large\n");
-        QTest::newRow("more jobs than threads can be had") << "jobs" << 0 << QByteArray();
+        QTest::newRow("more jobs than the user may have threads") << "jobs" << 0 << QByteArray();
         QTest::newRow("findings past the memory there is")
             << "memory" << 2
             << QByteArray("glimt-check: doc.txt: out of memory; not checked whole\n");
@@ -224,7 +224,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, err);
 #ifdef GLIMT_SANITIZE
-        if (limit != "file size")
+        if (limit == "memory")
             QSKIP("the address sanitizer reserves more address space than any limit leaves");
 #endif
         QByteArray text = kMixed;
@@ -238,12 +238,23 @@ private slots:
                 ::limit(RLIMIT_FSIZE, 4096);
             };
         } else if (limit == "jobs") {
-            // As many files as threads would be asked for, each with a stack of its own.
+            // A user who may have four threads at most, asking for one a file. Only a user other
+            // than root is held to that limit.
+            if (!users::canBecomeOthers())
+                QSKIP(users::whyNot());
             args = QStringList{"--fix", "-r", "--jobs=100000", "."};
-            for (int i = 0; i < 400; ++i)
-                QVERIFY(put(at(QStringLiteral("work/f%1.txt").arg(i)), kMixed));
-            // The spelling dictionaries, loaded once, take some 30 MB of it.
-            inChild = [] { ::limit(RLIMIT_AS, rlim_t(2) << 30); };
+            for (int i = 0; i < 400; ++i) {
+                const QString file = at(QStringLiteral("work/f%1.txt").arg(i));
+                QVERIFY(put(file, kMixed));
+                QVERIFY(::chown(nameOf(file).constData(), users::kRunner, users::kRunner) == 0);
+            }
+            QVERIFY(::chown(nameOf(at("work")).constData(), users::kRunner, users::kRunner) == 0);
+            QVERIFY(::chown(nameOf(at("state")).constData(), users::kRunner, users::kRunner) == 0);
+            inChild = [] {
+                if (!users::become(users::kRunner, users::kRunner))
+                    ::_exit(99);
+                ::limit(RLIMIT_NPROC, 4);
+            };
             text.clear();
         } else {
             // Some 1.5 million findings, several hundred bytes of memory each.

@@ -302,7 +302,7 @@ private slots:
                  QStringLiteral("Cat\n"));
         QCOMPARE(text->textAtOffset(5, QAccessible::LineBoundary, &start, &end),
                  QStringLiteral("zz"));
-        QCOMPARE(text->attributes(1, &start, &end), QStringLiteral("fg-color:255\\,0\\,0;"));
+        QCOMPARE(text->attributes(1, &start, &end), QStringLiteral("color:rgb(255,0,0);"));
         QCOMPARE(start, 0);
         QCOMPARE(end, 2);
         QCOMPARE(text->attributes(2, &start, &end), QString());

@@ -211,8 +211,6 @@ private slots:
     void theReplacementHasExactlyTheOriginalsAccess() {
         QFETCH(bool, ownList);
         QFETCH(int, nobodyOpens);
-        if (!users::canBecomeOthers())
-            QSKIP(users::whyNot());
         const QString doc = at("doc.txt");
         QVERIFY(put(doc, "private"));
         QVERIFY(::chmod(nameOf(doc).constData(), 0640) == 0);
@@ -231,6 +229,10 @@ private slots:
         QVERIFY(statOf(doc).st_ino != inode); // replaced, not written in place
         QCOMPARE(acl::get(nameOf(doc), "system.posix_acl_access"), listBefore);
         QCOMPARE(statOf(doc).st_mode & 07777, mode_t(ownList ? 0660 : 0640));
+        if (!users::canBecomeOthers())
+            QSKIP(qPrintable(QStringLiteral("the lists are as they were; whether nobody can open "
+                                            "the file is not tried: ") +
+                             QLatin1String(users::whyNot())));
         QCOMPARE(::nobodyOpens(doc), nobodyOpens);
     }
 

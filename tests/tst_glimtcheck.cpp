@@ -6,7 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringConverter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,6 +174,17 @@ private slots:
         QTest::newRow("unknown short option in a cluster")
             << QStringList{"-rx", "sub"} << 2 << ""
             << "glimt-check: unknown option -x" + tryHelp;
+        QTest::newRow("ambiguous between two settings")
+            << QStringList{"--col=byte", "sub"} << 2 << ""
+            << "glimt-check: option --col is ambiguous (--column, --color)" + tryHelp;
+        QTest::newRow("byte columns in sarif")
+            << QStringList{"--column=byte", "--format=sarif", "sub"} << 2 << ""
+            << "glimt-check: --column=byte is not for SARIF, whose columns count code points" +
+                   tryHelp;
+        QTest::newRow("bad colour setting")
+            << QStringList{"--color=sometimes", "sub"} << 2 << ""
+            << "glimt-check: unknown colour setting \"sometimes\" (auto, always or never)" +
+                   tryHelp;
         QTest::newRow("bad value") << QStringList{"-j0", "sub"} << 2 << ""
                                    << "glimt-check: --jobs needs a number above 0" + tryHelp;
     }
@@ -347,6 +360,71 @@ private slots:
         QCOMPARE((QList<int>{o["column"].toInt(), o["endColumn"].toInt(), o["wordStart"].toInt(),
                              o["wordEnd"].toInt()}),
                  json);
+    }
+
+    // Colour as terminals show it, the intruding letter on a background of its own: on a
+    // terminal by default, never into a pipe, and NO_COLOR (not empty) or TERM=dumb turn the
+    // default off; --color=always and never are what they say. A terminal is made by script(1).
+    void colour_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<bool>("coloured");
+        QTest::newRow("default, terminal") << QStringList() << QStringList() << true << true;
+        QTest::newRow("default, pipe") << QStringList() << QStringList() << false << false;
+        QTest::newRow("default, terminal, NO_COLOR")
+            << QStringList() << QStringList{"NO_COLOR=1"} << true << false;
+        QTest::newRow("default, terminal, empty NO_COLOR")
+            << QStringList() << QStringList{"NO_COLOR="} << true << true;
+        QTest::newRow("default, dumb terminal")
+            << QStringList() << QStringList{"TERM=dumb"} << true << false;
+        QTest::newRow("always, pipe, NO_COLOR")
+            << QStringList{"--color=always"} << QStringList{"NO_COLOR=1"} << false << true;
+        QTest::newRow("never, terminal")
+            << QStringList{"--color=never"} << QStringList() << true << false;
+        QTest::newRow("fix as a filter, findings to a terminal")
+            << QStringList{"--fix", "-"} << QStringList() << true << true;
+        QTest::newRow("json stays plain")
+            << QStringList{"--color=always", "--format=json"} << QStringList() << false << false;
+    }
+    void colour() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, terminal);
+        QFETCH(bool, coloured);
+        QVERIFY(write(path("doc.txt"), QString("мoре\n").toUtf8()));
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("NO_COLOR");
+        env.insert("TERM", "xterm");
+        for (const QString& e : environment)
+            env.insert(e.section('=', 0, 0), e.section('=', 1));
+        p.setProcessEnvironment(env);
+        const bool filter = args.contains("-");
+        QStringList command = QStringList{GLIMT_CHECK} + args;
+        if (!filter)
+            command << "doc.txt";
+        if (terminal) {
+            if (QStandardPaths::findExecutable("script").isEmpty())
+                QSKIP("script(1) is not installed (util-linux)");
+            // The command's standard input from the file: script's terminal is its only input.
+            p.start("script",
+                    {"-qec", command.join(' ') + (filter ? " < doc.txt" : ""), "/dev/null"});
+        } else {
+            p.start(command.takeFirst(), command);
+        }
+        QVERIFY(p.waitForStarted(10000));
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
+        QVERIFY2(out.contains("doc.txt") || out.contains("<stdin>"), out.constData());
+        QCOMPARE(out.contains('\x1b'), coloured);
+        if (coloured && !filter)
+            QCOMPARE(QString::fromUtf8(out).remove('\r'),
+                     QString("\x1b[1mdoc.txt:1:2:\x1b[0m \x1b[1;35mwarning:\x1b[0m Latin "
+                             "\"\x1b[1;97;41mo\x1b[0m\" (U+006F) in Cyrillic word "
+                             "\"м\x1b[1;97;41mo\x1b[0mре\" → \"м\x1b[1;32mо\x1b[0mре\"\n"));
     }
 
     // The properties SARIF 2.1.0 requires (a version, runs, a tool driver with a name, results

@@ -96,16 +96,16 @@ std::optional<QList<QByteArray>> notes(const QByteArray& elf, const char* sectio
     return std::nullopt;
 }
 
-// What glimt-check writes for the arguments, with the input given.
-QByteArray checkOutput(const QStringList& args, const QByteArray& input = {}) {
+// What the program writes for the arguments, with the input given.
+QByteArray outputOf(const char* program, const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
-    p.start(QStringLiteral(GLIMT_CHECK), args);
+    p.start(QString::fromUtf8(program), args);
     if (!p.waitForStarted(10000))
-        return "glimt-check did not start";
+        return "the program did not start";
     p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
-        return "glimt-check did not finish";
+        return "the program did not finish";
     return p.readAllStandardOutput();
 }
 
@@ -120,13 +120,16 @@ QByteArray statedVersion(const QString& place) {
                 : QStringLiteral("\\bset\\(\\s*GLIMT_FILE_VERSION\\s+\"([0-9.]+)\""));
         return declared.match(build).captured(1).toUtf8();
     }
-    if (place == QLatin1String("--version")) {
-        const QByteArray out = checkOutput({QStringLiteral("--version")});
-        return out.startsWith("glimt-check ") && out.endsWith('\n') ? out.mid(12).chopped(1) : out;
+    if (place == QLatin1String("glimt --version") || place == QLatin1String("--version")) {
+        const bool check = place == QLatin1String("--version");
+        const QByteArray name = check ? "glimt-check " : "Glimt ";
+        const QByteArray out =
+            outputOf(check ? GLIMT_CHECK : GLIMT_BINARY, {QStringLiteral("--version")});
+        return out.startsWith(name) && out.endsWith('\n') ? out.mid(name.size()).chopped(1) : out;
     }
     if (place == QLatin1String("sarif")) {
         const QByteArray log =
-            checkOutput({QStringLiteral("--format=sarif"), QStringLiteral("-")}, "x\n");
+            outputOf(GLIMT_CHECK, {QStringLiteral("--format=sarif"), QStringLiteral("-")}, "x\n");
         return QJsonDocument::fromJson(log)["runs"][0]["tool"]["driver"]["version"]
             .toString()
             .toUtf8();
@@ -219,13 +222,14 @@ private slots:
     }
 
     // The versions the executable carries are the ones every other place states: the build's
-    // declaration, glimt-check's --version and SARIF log, the desktop's metainfo. Each is read
-    // where it is written, as its own reader would read it.
+    // declaration, its own --version, glimt-check's and its SARIF log, the desktop's metainfo. Each
+    // is read where it is written, as its own reader would read it.
     void everyPlaceStatesTheExecutablesVersion_data() {
         QTest::addColumn<QString>("place");
         QTest::addColumn<quint32>("type");
         QTest::newRow("project() of the build") << "project" << quint32(3);
         QTest::newRow("the file version of the build") << "file version" << quint32(1);
+        QTest::newRow("glimt --version") << "glimt --version" << quint32(3);
         QTest::newRow("glimt-check --version") << "--version" << quint32(3);
         QTest::newRow("glimt-check's SARIF driver") << "sarif" << quint32(3);
         QTest::newRow("the metainfo's latest release") << "metainfo" << quint32(3);

@@ -171,6 +171,9 @@ private slots:
                  utf16(QStringLiteral("x"), false) + QByteArray("\x00\xDC", 2));
         // Characters that Qt's document takes for its own block and frame marks.
         codePage("utf-8 paragraph separator", utf8(QStringLiteral("а\u2029б")));
+        // Before line breaks of its own: those are not kept either.
+        codePage("utf-8 paragraph separator, then lf line breaks",
+                 utf8(QStringLiteral("а\u2029б\nв\n")));
         codePage("utf-8 noncharacter U+FDD0", utf8(QStringLiteral("а\uFDD0б")));
     }
 

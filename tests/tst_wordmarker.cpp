@@ -2,6 +2,7 @@
 #include "platform/RichEdit.h"
 #include "platform/WordMarker.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -178,6 +179,42 @@ private slots:
         auto* menu = fx->part<QMenu>("PopupMenu1");
         menu->actions().constFirst()->trigger();
         QCOMPARE(text(), QString("Мы пьём молоко."));
+    }
+
+    // What a screen reader reads: the text with its line breaks, a marked word as a misspelling
+    // and the pass's colours, each over its own run of characters.
+    void accessibleAttributes_data() {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        // "Cat мoлоко\nмoлоко": the pass in mode "Eng" colours C, a and the Latin o.
+        QTest::newRow("red letter") << 0 << "color:rgb(255,0,0);" << 0 << 2;
+        QTest::newRow("uncoloured letter") << 2 << "" << 2 << 4;
+        QTest::newRow("marked word") << 4 << "invalid:spelling;" << 4 << 5;
+        QTest::newRow("red letter of a marked word")
+            << 5 << "color:rgb(255,0,0);invalid:spelling;" << 5 << 6;
+        QTest::newRow("rest of the marked word") << 7 << "invalid:spelling;" << 6 << 10;
+        QTest::newRow("the line after") << 12 << "color:rgb(255,0,0);invalid:spelling;" << 12 << 13;
+    }
+    void accessibleAttributes() {
+        QFETCH(int, offset);
+        QFETCH(QString, attributes);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        edit().setText(glimt::cp1251::encode(u"Cat мoлоко\r\nмoлоко"));
+        fx->highlight(false);
+        marker().finish();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&edit());
+        QVERIFY(iface);
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), QString("Cat мoлоко\nмoлоко"));
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->attributes(offset, &start, &end), attributes);
+        QCOMPARE(start, from);
+        QCOMPARE(end, to);
     }
 
     // A word whose twin the code page cannot hold is marked but offers no fix.

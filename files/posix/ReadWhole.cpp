@@ -3,6 +3,7 @@
 #include "files/os/System.h"
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include <fcntl.h>
@@ -52,34 +53,16 @@ bool readWhole(const Location& at, const ReadLimits& limits, ByteSink& into, Fil
         return false;
     }
     try {
+        // Straight into the caller's array at the stated size; a file that turns out longer
+        // (the system's own files say 0) is read on in chunks, each added only once it came.
         char* data = into.resize(std::size_t(stated));
-        std::size_t filled = 0, size = std::size_t(stated);
-        for (;;) {
-            if (filled == size) {
-                // A file that said it was shorter than it is (the system's own files say 0).
-                if (size >= limits.maxBytes) {
-                    char probe;
-                    const ssize_t n = ::read(fd.get(), &probe, 1);
-                    if (n == 0)
-                        break;
-                    if (n > 0) {
-                        failure = tooLarge();
-                        return false;
-                    }
-                    if (errno == EINTR)
-                        continue;
-                    failure = Failure{Failure::Kind::System, errno, {}};
-                    return false;
-                }
-                const std::size_t grow =
-                    std::min<std::uint64_t>(kChunk, limits.maxBytes - std::uint64_t(size));
-                data = into.resize(size + grow);
-                size += grow;
-            }
+        std::size_t filled = 0;
+        const std::size_t size = std::size_t(stated);
+        while (filled < size) {
             const ssize_t n = ::read(fd.get(), data + filled, size - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n < 0) {
-                if (errno == EINTR)
-                    continue;
                 failure = Failure{Failure::Kind::System, errno, {}};
                 return false;
             }
@@ -87,7 +70,29 @@ bool readWhole(const Location& at, const ReadLimits& limits, ByteSink& into, Fil
                 break;
             filled += std::size_t(n);
         }
-        into.resize(filled);
+        if (filled == size) {
+            char more[kChunk];
+            for (;;) {
+                const ssize_t n = ::read(fd.get(), more, sizeof more);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    failure = Failure{Failure::Kind::System, errno, {}};
+                    return false;
+                }
+                if (n == 0)
+                    break;
+                if (std::uint64_t(filled) + std::uint64_t(n) > limits.maxBytes) {
+                    failure = tooLarge();
+                    return false;
+                }
+                data = into.resize(filled + std::size_t(n));
+                std::memcpy(data + filled, more, std::size_t(n));
+                filled += std::size_t(n);
+            }
+        }
+        if (filled != size)
+            into.resize(filled);
         if (filled > stated && limits.room && !limits.room(filled)) {
             failure = tooLarge();
             return false;

@@ -181,11 +181,16 @@ QString EditorAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryT
 }
 
 QRect EditorAccessible::characterRect(int offset) const {
-    const QRect r = view()->rectOf(offset);
+    QRect r = view()->rectOf(offset);
     if (r.isNull())
         return QRect();
-    return QRect(view()->viewport()->mapToGlobal(r.topLeft()),
-                 QSize(std::max(r.width(), 4), r.height()));
+    // As wide as the character: up to where the next one starts on the same row.
+    const QRect next = view()->rectOf(view()->document().nextCharacter(offset));
+    if (!next.isNull() && next.top() == r.top() && next.left() > r.left())
+        r.setRight(next.left() - 1);
+    else
+        r.setWidth(view()->fontMetrics().averageCharWidth());
+    return QRect(view()->viewport()->mapToGlobal(r.topLeft()), r.size());
 }
 
 int EditorAccessible::offsetAtPoint(const QPoint& point) const {
@@ -202,10 +207,25 @@ QString EditorAccessible::attributes(int offset, int* start, int* end) const {
     *start = *end = offset;
     if (offset < 0 || offset >= n)
         return QString();
-    // The stretch of one colour around offset, within the offset's line.
+    // The run around offset is that of one mark (or none) and one colour, inside its line.
     const Pos line = doc.lineOf(offset);
-    const Pos from = std::max(doc.lineStart(line), Pos(offset) - kWindow);
-    const Pos to = std::min(n, std::max(doc.lineEnd(line) + 1, Pos(offset) + 1));
+    Pos from = std::max(doc.lineStart(line), Pos(offset) - kWindow);
+    Pos to = std::min(std::max(doc.lineEnd(line), Pos(offset) + 1), Pos(offset) + kWindow);
+    const std::vector<EditorView::Mark>& marks = view()->marks();
+    // The first mark that ends after offset: it holds offset, or is the next one.
+    const auto next =
+        std::upper_bound(marks.begin(), marks.end(), Pos(offset),
+                         [](Pos pos, const EditorView::Mark& m) { return pos < m.to; });
+    const bool marked = next != marks.end() && next->from <= offset;
+    if (marked) {
+        from = std::max(from, next->from);
+        to = std::min(to, next->to);
+    } else {
+        if (next != marks.end())
+            to = std::min(to, next->from);
+        if (next != marks.begin())
+            from = std::max(from, std::prev(next)->to);
+    }
     Pos s = offset;
     Pos e = offset + 1;
     std::uint8_t index = 0;
@@ -216,24 +236,15 @@ QString EditorAccessible::attributes(int offset, int* start, int* end) const {
             index = c;
         }
     });
+    *start = int(s);
+    *end = int(e);
     QString out;
     if (index != 0) {
         const glimt::Colour c = doc.paletteColour(index);
-        out += QStringLiteral("fg-color:%1\\,%2\\,%3;").arg(c.r).arg(c.g).arg(c.b);
+        out += QStringLiteral("color:rgb(%1,%2,%3);").arg(c.r).arg(c.g).arg(c.b);
     }
-    for (const EditorView::Mark& m : view()->marks()) {
-        if (m.from <= offset && offset < m.to) {
-            s = std::max(s, m.from);
-            e = std::min(e, m.to);
-            out += QStringLiteral("invalid:spelling;");
-        } else if (m.from > offset && m.from < e) {
-            e = m.from;
-        } else if (m.to <= offset && m.to > s) {
-            s = m.to;
-        }
-    }
-    *start = int(s);
-    *end = int(e);
+    if (marked)
+        out += QStringLiteral("invalid:spelling;");
     return out;
 }
 

@@ -1,8 +1,9 @@
 #!/bin/bash
-# kill_sweep.sh SAVE-LOOP GLIMT-CHECK [syscalls|random|all]
+# kill_sweep.sh SAVE-LOOP GLIMT-CHECK [syscalls|saves|random|all]
 # Kills saves with SIGKILL and checks that every file holds its old or its new text whole.
 #   syscalls: a save (replacing, and in place) and a glimt-check --fix, each killed at every
-#             system call it makes in turn, by strace's fault injection;
+#             system call it makes in turn, by strace's fault injection (saves: the two saves
+#             alone);
 #   random:   60 runs of repeated saves of 16 MiB and 40 runs of --fix -r -j4 over 12,000 files,
 #             each killed after a random delay.
 # Prints the figures; exits 1 on any file that is neither text whole.
@@ -59,7 +60,7 @@ sweep_syscalls() { # name, file, old, new, command...
     torn=$((torn + bad))
 }
 
-if [ "$what" = syscalls ] || [ "$what" = all ]; then
+if [ "$what" = syscalls ] || [ "$what" = saves ] || [ "$what" = all ]; then
     printf 'old text\r\n%.0s' {1..200} > "$work/old"
     printf 'new text, longer than the old\r\n%.0s' {1..300} > "$work/new"
     sweep_syscalls "save by replacing" "$work/d/doc.txt" "$work/old" "$work/new" \
@@ -67,8 +68,17 @@ if [ "$what" = syscalls ] || [ "$what" = all ]; then
     LINKED=1 sweep_syscalls "save in place (a second hard link)" "$work/d/doc.txt" "$work/old" \
         "$work/new" "$loop" "$work/d/doc.txt" "$work/new" "$work/new" 1
     rm -f "$work/d/doc.txt.second"
+fi
+
+if [ "$what" = syscalls ] || [ "$what" = all ]; then
     printf 'Я пью мoлоко c утра.\n%.0s' {1..100} > "$work/mixed"
-    printf 'Я пью молоко с утра.\n%.0s' {1..100} > "$work/fixed"
+    # The new text is what a run that nobody kills makes of it.
+    cp "$work/mixed" "$work/fixed"
+    "$check" --fix --fix-words "$work/fixed" > /dev/null 2>&1
+    if cmp -s "$work/mixed" "$work/fixed"; then
+        echo "glimt-check --fix changed nothing in the sweep's text"
+        exit 1
+    fi
     sweep_syscalls "glimt-check --fix" "$work/d/doc.txt" "$work/mixed" "$work/fixed" \
         "$check" --fix --fix-words "$work/d/doc.txt"
 fi
@@ -92,6 +102,34 @@ if [ "$what" = random ] || [ "$what" = all ]; then
     echo "saves of 16 MiB, 60 random kill -9: text A whole $olds, text B whole $news, torn $bad"
     torn=$((torn + bad))
 
+    # In place (a second name): a kill in the middle of the write may leave the file cut short,
+    # and then the recovery copy holds the text it had before, whole.
+    cp "$work/a" "$work/d/big.txt"
+    ln -f "$work/d/big.txt" "$work/d/big.second"
+    olds=0 news=0 copies=0 bad=0
+    for ((run = 0; run < 30; run++)); do
+        before=$work/before
+        cp "$work/d/big.txt" "$before"
+        rm -f "$work"/state/glimt/recovery/*
+        "$loop" "$work/d/big.txt" "$work/a" "$work/b" 1000 2> /dev/null &
+        pid=$!
+        sleep "0.$((RANDOM % 400 + 20))"
+        kill -9 $pid 2> /dev/null
+        wait $pid 2> /dev/null
+        if whole "$work/d/big.txt" "$work/a" "$work/b"; then
+            if cmp -s "$work/d/big.txt" "$work/a"; then olds=$((olds + 1)); else news=$((news + 1)); fi
+        elif for c in "$work"/state/glimt/recovery/*; do
+            whole "$c" "$work/a" "$work/b" && break; false; done; then
+            copies=$((copies + 1))
+            cp "$work/a" "$work/d/big.txt"
+        else
+            bad=$((bad + 1)); echo "TORN: random in-place kill $run"
+            cp "$work/a" "$work/d/big.txt"
+        fi
+    done
+    echo "saves of 16 MiB in place, 30 random kill -9: text A whole $olds, text B whole $news, cut short with a whole text in the recovery copy $copies, torn $bad"
+    torn=$((torn + bad))
+
     mkdir -p "$work/tree"
     for ((i = 0; i < 12000; i++)); do
         printf 'Я пью мoлоко c утра %d.\n' $i > "$work/tree/f$((i % 100))_$i.txt"
@@ -100,7 +138,9 @@ if [ "$what" = random ] || [ "$what" = all ]; then
     for ((run = 0; run < 40; run++)); do
         "$check" --fix -r -j4 "$work/tree" > /dev/null 2>&1 &
         pid=$!
-        sleep "0.$((RANDOM % 300 + 10))"
+        # From the start-up, through the walk, into the thick of the fixes.
+        ms=$((RANDOM % 2500 + 100))
+        sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
         kill -9 $pid 2> /dev/null
         wait $pid 2> /dev/null
         find "$work/tree" -name '.glimt-*' -delete
