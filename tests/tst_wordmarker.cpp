@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -84,6 +85,23 @@ private slots:
         QCOMPARE(allMarks(), QString());
         QTRY_VERIFY(marker().idle());
         QCOMPARE(allMarks(), QString("8+6"));
+    }
+
+    // Scrolled down before the first check: the lines on the screen are checked first, and then
+    // the lines above them too, however the stretches left over meet the screen's first line.
+    void linesAboveTheScreenAreCheckedToo() {
+        QString text;
+        for (int line = 0; line < 300; ++line)
+            text += line == 10 || line == 200 ? "Мы пьём мoлоко.\r\n" : "Всё хорошо.\r\n";
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
+        edit().setText(glimt::cp1251::encode(text.toStdU16String()));
+        edit().verticalScrollBar()->setValue(edit().verticalScrollBar()->maximum() / 2);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(marker().idle());
+        const int first = 10 * 13 + 8;
+        const int second = 10 * 13 + 17 + 189 * 13 + 8;
+        QCOMPARE(allMarks(), QString("%1+6 %2+6").arg(first).arg(second));
     }
 
     // An edit moves the later marks with their words, drops the one it touches and checks the
