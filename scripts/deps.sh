@@ -17,6 +17,7 @@ packages=(
     libbenchmark-dev
     neovim emacs-nox elpa-eglot
     clang-14 libclang-rt-14-dev clang-format
+    strace
 )
 
 # npm brings the SARIF multitool that tests/sarif_check.sh runs; an npm the machine already has
