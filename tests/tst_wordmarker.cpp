@@ -131,9 +131,9 @@ private slots:
         QFETCH(QString, checked);
         edit().setText(glimt::cp1251::encode(u"Мы пьём мoлоко."));
         marker().finish();
-        QTextCursor cursor(edit().document());
-        cursor.setPosition(at);
-        cursor.insertText(typed);
+        // An edit at a place of the document's own (no line break before it here).
+        edit().setSelection(at, at, false);
+        edit().insertText(typed);
         QCOMPARE(allMarks(), moved);
         QVERIFY(!marker().idle());
         marker().finish();
@@ -143,10 +143,8 @@ private slots:
     void aMendedWordLosesItsMark() {
         edit().setText(glimt::cp1251::encode(u"Мы пьём мoлоко."));
         marker().finish();
-        QTextCursor cursor(edit().document());
-        cursor.setPosition(10);
-        cursor.deletePreviousChar();
-        cursor.insertText(QStringLiteral("о"));
+        edit().setSelection(9, 10, false);
+        edit().insertText(QStringLiteral("о"));
         marker().finish();
         QCOMPARE(allMarks(), QString());
     }
@@ -248,7 +246,7 @@ private slots:
         QVERIFY(marker().describeAt(3).endsWith(QString(": безопасного исправления нет")));
         DocumentFileFormat.text.encoding = glimt::Encoding::Utf8;
         QVERIFY(marker().fixWordAt(3));
-        QCOMPARE(edit().qtText(), QString("A Noël tree"));
+        QCOMPARE(edit().unitText(), QString("A Noël tree"));
     }
 };
 
