@@ -1,76 +1,18 @@
 #include "CheckFile.h"
 
 #include "Diff.h"
+#include "FileAccess.h"
+#include "Process.h"
 #include "Report.h"
 #include "SafeReplace.h"
 
 #include "core/LookAlikeScan.h"
 #include "core/WordCheck.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace glimt::check {
 
 namespace {
-
-bool readAll(int fd, std::string& bytes) {
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-}
-
-// A regular file's bytes, with its state when read for a later safe replace.
-bool readFile(const std::string& path, std::string& bytes, struct stat& st, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok)
-        error = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode)) {
-        ok = false;
-        error = "not a regular file";
-    }
-    if (ok && st.st_size > 0) {
-        // Straight into the string, at the size the file has; a file that grows meanwhile is
-        // read on to its end below.
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                if (!ok)
-                    error = std::strerror(errno);
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-    }
-    if (ok && !readAll(fd, bytes)) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    ::close(fd);
-    return ok;
-}
 
 TextFormat formatOf(std::string_view bytes, const Options& options) {
     if (!options.encoding)
@@ -113,12 +55,12 @@ FileResult checkFile(const Input& input, const Options& options) {
     if (!input.error.empty())
         return fail(input.error);
     std::string bytes;
-    struct stat st {};
+    FileState st{};
     std::string error;
     if (input.standardInput) {
-        if (!readAll(STDIN_FILENO, bytes))
-            return fail(std::strerror(errno));
-    } else if (!readFile(input.path, bytes, st, error)) {
+        if (!readStandardInput(bytes, error))
+            return fail(error);
+    } else if (!readInputFile(input.path, bytes, st, error)) {
         return fail(error);
     }
     const TextFormat format = formatOf(bytes, options);

@@ -3,6 +3,7 @@
 #include "CheckFile.h"
 #include "Inputs.h"
 #include "Options.h"
+#include "Process.h"
 #include "Report.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace glimt::check {
 namespace {
 
 void write(std::FILE* to, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), to);
+    writeOut(to, text);
 }
 
 // Checks the inputs on workers while the calling thread writes each result as soon as it and

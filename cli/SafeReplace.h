@@ -2,7 +2,8 @@
 
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
+
+#include "FileAccess.h"
 
 namespace glimt::check {
 
@@ -12,7 +13,7 @@ namespace glimt::check {
 // symbolic link is followed and stays a link. read is the file's state when it was read: a
 // file changed since, or one with other hard links (which a rename would part from it), is left
 // as it is. On failure the message says why and nothing has changed.
-bool replaceFile(const std::string& path, std::string_view bytes, const struct stat& read,
+bool replaceFile(const std::string& path, std::string_view bytes, const FileState& read,
                  std::string& error);
 
 } // namespace glimt::check

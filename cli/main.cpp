@@ -1,5 +1,6 @@
+#include "Process.h"
 #include "Run.h"
 
 int main(int argc, char** argv) {
-    return glimt::check::run(std::vector<std::string>(argv + 1, argv + argc));
+    return glimt::check::run(glimt::check::commandArguments(argc, argv));
 }

@@ -9,6 +9,23 @@ namespace platform {
 
 namespace {
 
+// The last line feed of the first size bytes, or null: memrchr where the C library has it (GNU),
+// a plain loop elsewhere (Windows).
+const char* lastLineFeed(const char* data, std::size_t size) {
+#ifdef __GLIBC__
+    return static_cast<const char*>(memrchr(data, '\n', size));
+#else
+    for (const char* p = data + size; p != data;)
+        if (*--p == '\n')
+            return p;
+    return nullptr;
+#endif
+}
+
+} // namespace
+
+namespace {
+
 constexpr int kChunk = 1 << 16;
 
 // Beyond this distance a line is found through the counts instead of by stepping.
@@ -77,8 +94,8 @@ PositionIndex::Line PositionIndex::next(const Line& line) const {
 PositionIndex::Line PositionIndex::previous(const Line& line) const {
     const char* const data = mirror_.data();
     const int end = line.qtPos - 1;
-    const void* before = end > 0 ? memrchr(data, '\n', std::size_t(end)) : nullptr;
-    const int start = before ? int(static_cast<const char*>(before) - data) + 1 : 0;
+    const char* before = end > 0 ? lastLineFeed(data, std::size_t(end)) : nullptr;
+    const int start = before ? int(before - data) + 1 : 0;
     const int width = mirror_.isSoft(end) ? 0 : 2;
     return Line{line.pos - width - (end - start), start, end - start, width, false};
 }
@@ -114,8 +131,8 @@ void PositionIndex::seekLine(int pos) const {
     }
     const int qtPos = low * kChunk;
     const char* const data = mirror_.data();
-    const void* before = qtPos > 0 ? memrchr(data, '\n', std::size_t(qtPos)) : nullptr;
-    const int start = before ? int(static_cast<const char*>(before) - data) + 1 : 0;
+    const char* before = qtPos > 0 ? lastLineFeed(data, std::size_t(qtPos)) : nullptr;
+    const int start = before ? int(before - data) + 1 : 0;
     line_ = lineFrom(start, chunkCrlf(low) - (qtPos - start));
     while (!contains(line_, pos) && !line_.last)
         line_ = next(line_);
