@@ -85,7 +85,7 @@ FileResult checkFile(const Input& input, const Options& options) {
     }
     const std::string fixed = words::applyFixes(bytes, format, findings);
     if (options.diff) {
-        r.out = unifiedDiff(input.path, bytes, fixed, format);
+        r.out = unifiedDiff(input.path, bytes, fixed);
         return r;
     }
     if (input.standardInput) {

@@ -1,44 +1,76 @@
 #include "Options.h"
 
+#include "OptionTable.h"
+
 #include <algorithm>
-#include <cctype>
-#include <charconv>
+#include <getopt.h>
 
 namespace glimt::check {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+// The first index of the long options' values, above every short option's letter.
+constexpr int LongBase = 0x100;
+
+// The message for an option getopt_long refused: `element` is the argument it was reading.
+std::string refusal(int code, std::string_view element, int shortName) {
+    if (!element.starts_with("--")) {
+        const std::string name = "-" + std::string(1, static_cast<char>(shortName));
+        return code == ':' ? "option " + name + " needs a value" : "unknown option " + name;
+    }
+    const std::string_view name = element.substr(2, element.find('=') - 2);
+    std::vector<const OptionDef*> matches;
+    for (const OptionDef& d : optionTable()) {
+        if (name == d.name) {
+            matches.assign(1, &d);
+            break;
+        }
+        if (std::string_view(d.name).starts_with(name))
+            matches.push_back(&d);
+    }
+    if (matches.empty())
+        return "unknown option " + std::string(element.substr(0, element.find('=')));
+    if (matches.size() > 1) {
+        std::string names;
+        for (const OptionDef* d : matches)
+            names += std::string(names.empty() ? "" : ", ") + "--" + d->name;
+        return "option --" + std::string(name) + " is ambiguous (" + names + ")";
+    }
+    const std::string full = "--" + std::string(matches[0]->name);
+    return code == ':' ? "option " + full + " needs a value" : "option " + full + " takes no value";
+}
+
+// "  -j, --jobs=N" as --help shows it.
+std::string usageName(const OptionDef& d) {
+    std::string s = d.shortName ? std::string("  -") + d.shortName + ", " : std::string(6, ' ');
+    s += "--" + std::string(d.name);
+    if (d.value)
+        s += "=" + std::string(d.value);
     return s;
 }
 
-std::optional<Encoding> encodingNamed(const std::string& name) {
-    const std::string n = lower(name);
-    if (n == "utf-8" || n == "utf8")
-        return Encoding::Utf8;
-    if (n == "utf-16le" || n == "utf16le")
-        return Encoding::Utf16LE;
-    if (n == "utf-16be" || n == "utf16be")
-        return Encoding::Utf16BE;
-    if (n == "cp1251" || n == "windows-1251" || n == "1251")
-        return Encoding::Cp1251;
-    return std::nullopt;
+// Words of text wrapped to lines of at most `width` characters, each but the first indented.
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+        at = end + 1;
+    }
+    return out + line;
 }
 
-std::vector<std::string> splitList(const std::string& list) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at <= list.size()) {
-        const std::size_t comma = std::min(list.find(',', at), list.size());
-        std::string item = lower(list.substr(at, comma - at));
-        if (!item.empty() && item.front() == '.')
-            item.erase(0, 1);
-        if (!item.empty())
-            out.push_back(item);
-        at = comma + 1;
-    }
+// A name or value for roff: every hyphen a minus sign, as options are typed.
+std::string roff(std::string_view s) {
+    std::string out;
+    for (const char c : s)
+        out += c == '-' ? std::string("\\-") : std::string(1, c);
     return out;
 }
 
@@ -59,110 +91,62 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = std::move(message);
         return std::nullopt;
     };
-    Options o;
-    bool onlyFiles = false;
-    bool extGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (onlyFiles || a == "-" || a.empty() || a[0] != '-') {
-            o.inputs.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        // "--name=value" or "--name value" for the options that take one.
-        std::string name = a, value;
-        bool hasValue = false;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            hasValue = true;
-        } else if (a.rfind("-j", 0) == 0 && a.size() > 2) { // -j8
-            name = "-j";
-            value = a.substr(2);
-            hasValue = true;
-        }
-        const auto takeValue = [&]() -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= args.size()) {
-                fail("option " + name + " needs a value");
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-        if (name == "-h" || name == "--help") {
-            o.help = true;
-        } else if (name == "--version") {
-            o.version = true;
-        } else if (name == "-r" || name == "--recursive") {
-            o.recursive = true;
-        } else if (name == "--fix") {
-            o.fix = true;
-        } else if (name == "--diff") {
-            o.diff = true;
-        } else if (name == "--format") {
-            if (!takeValue())
-                return std::nullopt;
-            if (value == "text")
-                o.format = Format::Text;
-            else if (value == "json")
-                o.format = Format::Json;
-            else if (value == "sarif")
-                o.format = Format::Sarif;
-            else
-                return fail("unknown format \"" + value + "\" (text, json or sarif)");
-        } else if (name == "--mode") {
-            if (!takeValue())
-                return std::nullopt;
-            const std::string v = lower(value);
-            if (v == "eng")
-                o.check = Check::Eng;
-            else if (v == "rus")
-                o.check = Check::Rus;
-            else if (v == "words")
-                o.check = Check::Words;
-            else
-                return fail("unknown mode \"" + value + "\" (eng, rus or words)");
-        } else if (name == "--encoding") {
-            if (!takeValue())
-                return std::nullopt;
-            if (lower(value) == "auto") {
-                o.encoding.reset();
-            } else if (const auto e = encodingNamed(value)) {
-                o.encoding = e;
-            } else {
-                return fail("unknown encoding \"" + value +
-                            "\" (auto, utf-8, utf-16le, utf-16be or cp1251)");
-            }
-        } else if (name == "--ext") {
-            if (!takeValue())
-                return std::nullopt;
-            if (!extGiven)
-                o.extensions.clear();
-            extGiven = true;
-            for (std::string& e : splitList(value))
-                o.extensions.push_back(std::move(e));
-        } else if (name == "-j" || name == "--jobs") {
-            if (!takeValue())
-                return std::nullopt;
-            unsigned n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc() || end != value.data() + value.size() || n == 0)
-                return fail("--jobs needs a number above 0");
-            o.jobs = n;
-        } else {
-            return fail("unknown option " + a);
-        }
+    const std::span<const OptionDef> table = optionTable();
+    // "-": the files come back in their places among the options, whatever POSIXLY_CORRECT
+    // says; ":": a missing value is told apart from an unknown option.
+    std::string shortOptions = "-:";
+    std::vector<option> longOptions;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const OptionDef& d = table[i];
+        if (d.shortName)
+            shortOptions += std::string(1, d.shortName) + (d.value ? ":" : "");
+        longOptions.push_back({d.name, d.value ? required_argument : no_argument, nullptr,
+                               LongBase + static_cast<int>(i)});
     }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    std::vector<std::string> store(1, "glimt-check");
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : store)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(store.size());
+
+    Options o;
+    opterr = 0;
+    optind = 0; // starts getopt_long afresh
+    for (;;) {
+        // The argument being read: getopt_long moves optind past it once it is done with it.
+        const int element = std::max(optind, 1);
+        const int c =
+            getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+        if (c == -1)
+            break;
+        if (c == 1) {
+            o.inputs.emplace_back(optarg);
+            continue;
+        }
+        if (c == '?' || c == ':')
+            return fail(refusal(c, store[static_cast<std::size_t>(element)], optopt));
+        const OptionDef* d = nullptr;
+        if (c >= LongBase)
+            d = &table[static_cast<std::size_t>(c - LongBase)];
+        else
+            for (const OptionDef& row : table)
+                if (row.shortName == c)
+                    d = &row;
+        if (std::string message = d->apply(o, optarg ? optarg : ""); !message.empty())
+            return fail(std::move(message));
+    }
+    for (int i = optind; i < argc; ++i) // after "--"
+        o.inputs.push_back(store[static_cast<std::size_t>(i)]);
+
     if (o.fix && o.diff)
         return fail("--fix and --diff exclude each other");
     if ((o.fix || o.diff) && o.check != Check::Words)
         return fail("--fix and --diff work on words: not with --mode=eng or rus");
-    if (!extGiven)
+    if (!o.extensionsGiven)
         o.extensions = defaultExtensions();
     if (o.inputs.empty())
         o.inputs.push_back("-");
@@ -172,30 +156,52 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     return o;
 }
 
-const char* usage() {
-    return R"(Usage: glimt-check [OPTIONS] [FILE|FOLDER ...]
+std::string usage() {
+    constexpr std::size_t HelpColumn = 29, Width = 79;
+    std::string s = R"(Usage: glimt-check [OPTIONS] [FILE|FOLDER ...]
 
-Finds words typed in two alphabets (Latin and Cyrillic) or in the wrong one, tells which letters
-do not belong, and turns them into their twins. Reads standard input when no file is named, or
-for "-".
+Finds words typed in two alphabets (Latin and Cyrillic) or in the wrong one, tells which
+letters do not belong, and turns them into their twins. Reads standard input when no file is
+named, or for "-".
 
-  --format=text|json|sarif   findings as compilers print them (default), one JSON object a
-                             line, or a SARIF 2.1.0 log
-  --encoding=auto|utf-8|utf-16le|utf-16be|cp1251
-                             how the files are read (default: a byte order mark, valid UTF-8,
-                             else code page 1251)
-  --fix                      rewrite every word with a safe fix, in place
-  --diff                     show what --fix would change; write nothing
-  --mode=eng|rus             report the letters that Glimt's window colours in that mode
-  -r, --recursive            check the text files in folders, by extension
-  --ext=LIST                 the extensions -r takes, comma-separated (replaces the default list)
-  -j, --jobs=N               check N files at a time (default: one per core)
-  -h, --help                 show this help
-  --version                  show the version
-
-Exit status: 0 when nothing was found (with --fix: when everything found was fixed), 1 with
-findings, 2 on an error (a file that cannot be read is named and the others are still checked).
 )";
+    for (const OptionDef& d : optionTable()) {
+        std::string name = usageName(d);
+        name += name.size() + 2 > HelpColumn ? "\n" + std::string(HelpColumn, ' ')
+                                             : std::string(HelpColumn - name.size(), ' ');
+        s += name + wrapped(d.help, HelpColumn, Width) + "\n";
+    }
+    return s + R"(
+Exit status: 0 when nothing was found (with --fix: when everything found was fixed), 1 with
+findings, 2 on an error (a file that cannot be read is named and the others are still checked;
+output that cannot be written ends the run).
+)";
+}
+
+std::string manOptions() {
+    std::string s;
+    for (const OptionDef& d : optionTable()) {
+        s += ".TP\n";
+        if (d.shortName)
+            s += std::string("\\fB\\-") + d.shortName + "\\fR, ";
+        s += "\\fB\\-\\-" + roff(d.name) + "\\fR";
+        if (d.value) {
+            const std::string_view v = d.value;
+            s += "=";
+            if (v.find('|') == std::string_view::npos) {
+                s += "\\fI" + roff(v) + "\\fR";
+            } else {
+                for (std::size_t at = 0; at <= v.size();) {
+                    const std::size_t bar = std::min(v.find('|', at), v.size());
+                    s += (at ? "|" : "") + std::string("\\fB") + roff(v.substr(at, bar - at)) +
+                         "\\fR";
+                    at = bar + 1;
+                }
+            }
+        }
+        s += "\n" + std::string(d.man) + "\n";
+    }
+    return s;
 }
 
 } // namespace glimt::check

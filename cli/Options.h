@@ -24,16 +24,21 @@ struct Options {
     bool version = false;
     unsigned jobs = 0; // 0: one per core
     std::vector<std::string> extensions;
+    bool extensionsGiven = false;    // --ext was given: extensions replace the default list
     std::vector<std::string> inputs; // "-" is standard input
 };
 
 // The extensions -r takes when --ext names none.
 const std::vector<std::string>& defaultExtensions();
 
-// The options of a command line (without the program's name); on a mistake, the message for
-// standard error.
+// The options of a command line (without the program's name), read as getopt_long reads them
+// (short options clustered, "-j4" and "-j 4", "--jobs=4" and "--jobs 4", a long name cut to any
+// prefix that names one option, "--" before the files); on a mistake, the message for standard
+// error. The options are the rows of optionTable() (OptionTable.h).
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 
-const char* usage();
+// --help's text and the man page's OPTIONS section, made from the same rows.
+std::string usage();
+std::string manOptions();
 
 } // namespace glimt::check

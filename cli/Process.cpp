@@ -26,8 +26,8 @@ bool readStandardInput(std::string& bytes, std::string& error) {
     }
 }
 
-void writeOut(std::FILE* to, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), to);
+bool writeOut(std::FILE* to, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), to) == text.size();
 }
 
 } // namespace glimt::check

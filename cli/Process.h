@@ -14,6 +14,7 @@ std::vector<std::string> commandArguments(int argc, char** argv);
 bool readStandardInput(std::string& bytes, std::string& error);
 
 // Text in UTF-8 to standard output or error: bytes as they are, and on a console its characters.
-void writeOut(std::FILE* to, std::string_view text);
+// False, with errno set, when not all of it was written.
+bool writeOut(std::FILE* to, std::string_view text);
 
 } // namespace glimt::check

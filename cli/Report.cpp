@@ -183,7 +183,7 @@ std::string sarifResult(std::string_view path, const Item& item) {
     return r + "}";
 }
 
-std::string sarifLog(std::string_view results) {
+std::string sarifHead() {
     const auto rule = [](const char* id, const char* text) {
         return std::string("{\"id\":\"") + id + "\",\"shortDescription\":{\"text\":\"" + text +
                "\"},\"defaultConfiguration\":{\"level\":\"warning\"}}";
@@ -194,8 +194,15 @@ std::string sarifLog(std::string_view results) {
            rule("mixed", "A word typed in two alphabets") + "," +
            rule("wrong-alphabet", "A word typed in the other alphabet than its sentence") + "," +
            rule("look-alike", "A letter with a look-alike in the other alphabet") +
-           "]}},\"columnKind\":\"unicodeCodePoints\",\"results\":[" + std::string(results) +
-           "]}]}\n";
+           "]}},\"columnKind\":\"unicodeCodePoints\",\"results\":[";
+}
+
+std::string sarifTail() {
+    return "]}]}\n";
+}
+
+std::string sarifLog(std::string_view results) {
+    return sarifHead() + std::string(results) + sarifTail();
 }
 
 } // namespace glimt::check

@@ -34,6 +34,10 @@ std::string jsonLine(std::string_view path, const Item& item);
 std::string sarifResult(std::string_view path, const Item& item);
 // The whole SARIF 2.1.0 log around results (already joined with commas).
 std::string sarifLog(std::string_view results);
+// The same log in three parts, for results written as they come: what goes before the first
+// result, and what goes after the last.
+std::string sarifHead();
+std::string sarifTail();
 
 // A JSON string literal of bytes that should be UTF-8; bytes that are not become U+FFFD.
 std::string jsonString(std::string_view bytes);

@@ -3,6 +3,7 @@
 #include "CheckFile.h"
 #include "Inputs.h"
 #include "Options.h"
+#include "Output.h"
 #include "Process.h"
 #include "Report.h"
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -21,28 +23,42 @@ namespace glimt::check {
 
 namespace {
 
-void write(std::FILE* to, const std::string& text) {
-    writeOut(to, text);
+void say(const std::string& text) {
+    writeOut(stderr, text);
+    std::fflush(stderr);
 }
 
-// Checks the inputs on workers while the calling thread writes each result as soon as it and
-// all before it are done, so that the output's order is the inputs' whatever the timing.
+// Checks the inputs on workers while the calling thread hands each result to emit as soon as
+// it and all before it are done, so that the output's order is the inputs' whatever the
+// timing. The workers stay at most a few files ahead of the one being written, so that what is
+// held waiting is bounded by the number of jobs, not by the number of files. emit returning
+// false stops the run: the files being checked are finished, no other is started.
 template <class Emit>
 void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned jobs, Emit emit) {
+    const std::size_t ahead = 2 * std::size_t(jobs);
     std::vector<FileResult> results(inputs.size());
     std::vector<char> done(inputs.size(), 0);
     std::mutex m;
-    std::condition_variable cv;
-    std::atomic<std::size_t> next{0};
+    std::condition_variable ready, room;
+    std::size_t next = 0, written = 0;
+    bool stop = false;
     const auto work = [&] {
-        for (std::size_t i; (i = next++) < inputs.size();) {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock lock(m);
+                room.wait(lock, [&] { return stop || next < written + ahead; });
+                if (stop || next >= inputs.size())
+                    return;
+                i = next++;
+            }
             FileResult r = checkFile(inputs[i], options);
             {
                 std::lock_guard lock(m);
                 results[i] = std::move(r);
                 done[i] = 1;
             }
-            cv.notify_all();
+            ready.notify_all();
         }
     };
     std::vector<std::thread> workers;
@@ -52,10 +68,18 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
         FileResult r;
         {
             std::unique_lock lock(m);
-            cv.wait(lock, [&] { return done[i] != 0; });
+            ready.wait(lock, [&] { return done[i] != 0; });
             r = std::move(results[i]);
         }
-        emit(r);
+        const bool goOn = emit(r);
+        {
+            std::lock_guard lock(m);
+            written = i + 1;
+            stop = !goOn;
+        }
+        room.notify_all();
+        if (!goOn)
+            break;
     }
     for (std::thread& t : workers)
         t.join();
@@ -64,19 +88,20 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
 } // namespace
 
 int run(const std::vector<std::string>& args) {
+    Output out(stdout);
+    const auto writeError = [&] {
+        say(std::string("glimt-check: write error: ") + std::strerror(out.error()) + "\n");
+        return 2;
+    };
     std::string error;
     const auto options = parseOptions(args, error);
     if (!options) {
-        write(stderr, "glimt-check: " + error + "\nTry 'glimt-check --help'.\n");
+        say("glimt-check: " + error + "\nTry 'glimt-check --help'.\n");
         return 2;
     }
-    if (options->help) {
-        write(stdout, usage());
-        return 0;
-    }
-    if (options->version) {
-        write(stdout, "glimt-check " GLIMT_VERSION "\n");
-        return 0;
+    if (options->help || options->version) {
+        out.write(options->help ? usage() : std::string("glimt-check " GLIMT_VERSION "\n"));
+        return out.flush() ? 0 : writeError();
     }
     const std::vector<Input> inputs = collectInputs(*options);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -87,24 +112,27 @@ int run(const std::vector<std::string>& args) {
     // error stream (Options makes sure standard input is then the only input).
     const bool filter = options->fix && inputs.size() == 1 && inputs[0].standardInput;
     const bool sarifLogOut = options->format == Format::Sarif && !options->diff && !filter;
-    bool findings = false, unfixed = false, failed = false;
-    std::string sarif;
+    bool findings = false, unfixed = false, failed = false, anyResult = false;
+    if (sarifLogOut)
+        out.write(sarifHead());
     checkAll(inputs, *options, jobs, [&](const FileResult& r) {
         findings = findings || r.findings;
         unfixed = unfixed || r.unfixed;
         failed = failed || r.failed;
-        if (sarifLogOut) {
-            if (!r.out.empty())
-                sarif += (sarif.empty() ? "" : ",") + r.out;
-        } else {
-            write(stdout, r.out);
+        if (sarifLogOut && !r.out.empty()) {
+            out.write(anyResult ? "," : "");
+            anyResult = true;
         }
-        write(stderr, r.err);
-        std::fflush(stdout);
-        std::fflush(stderr);
+        out.write(r.out);
+        // Flushed file by file, so that a pipe's reader sees each file's findings as they come.
+        out.flush();
+        say(r.err);
+        return out.error() == 0;
     });
     if (sarifLogOut)
-        write(stdout, sarifLog(sarif));
+        out.write(sarifTail());
+    if (!out.flush())
+        return writeError();
     if (failed)
         return 2;
     if (options->fix)

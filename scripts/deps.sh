@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core
     xvfb xauth openbox xdotool imagemagick x11-utils x11-xkb-utils xkb-data python3 python3-xlib
     desktop-file-utils appstream dpkg-dev file groff-base
+    git patch lintian pre-commit
     libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format
 )

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringConverter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,11 +24,14 @@ struct Outcome {
     QByteArray out, err;
 };
 
+// outFile: standard output goes there instead of being read.
 Outcome runCheck(const QStringList& args, const QString& folder = {}, const QByteArray& input = {},
-                 const std::function<void()>& inChild = {}) {
+                 const std::function<void()>& inChild = {}, const QString& outFile = {}) {
     QProcess p;
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
+    if (!outFile.isEmpty())
+        p.setStandardOutputFile(outFile);
     if (inChild)
         p.setChildProcessModifier(inChild);
     p.start(GLIMT_CHECK, args);
@@ -62,6 +66,20 @@ QByteArray utf16le(const QString& s) {
 }
 
 const QString Mixed = "Я пью мoлоко c утра.\nI sеe the sea\n";
+
+// The findings as tests/json_readback.py reads them with python3's json module.
+QByteArray readBack(const QByteArray& output, const char* format) {
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral(GLIMT_SOURCE_DIR "/tests/json_readback.py"),
+                                        QString::fromLatin1(format)});
+    if (!p.waitForStarted(10000))
+        return "python3 did not start";
+    p.write(output);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return "python3 refused it: " + p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
 
 } // namespace
 
@@ -113,6 +131,92 @@ private slots:
         const Outcome o = runCheck(args, dir_.path());
         QCOMPARE(o.status, status);
         QCOMPARE(QString::fromUtf8(o.err), err);
+    }
+
+    // Command lines as getopt_long reads them: short options clustered, values glued or apart,
+    // long names cut short, options after the files, "--" before a file named like an option.
+    void commandLines_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString found = "sub/a.txt:1:8:";
+        const QString tryHelp = "\nTry 'glimt-check --help'.\n";
+        QTest::newRow("clustered, value glued") << QStringList{"-rj4", "sub"} << 1 << found << "";
+        QTest::newRow("clustered, value apart")
+            << QStringList{"-rj", "4", "sub"} << 1 << found << "";
+        QTest::newRow("long names cut short")
+            << QStringList{"--rec", "--jo=2", "--form", "text", "sub"} << 1 << found << "";
+        QTest::newRow("option after the folder") << QStringList{"sub", "-r"} << 1 << found << "";
+        QTest::newRow("file after --") << QStringList{"--", "-r"} << 2 << ""
+                                       << "glimt-check: -r: No such file or directory\n";
+        QTest::newRow("-V") << QStringList{"-V"} << 0 << "glimt-check "
+                            << "";
+        QTest::newRow("ambiguous")
+            << QStringList{"--e=utf-8", "sub"} << 2 << ""
+            << "glimt-check: option --e is ambiguous (--encoding, --ext)" + tryHelp;
+        QTest::newRow("value to an option without one")
+            << QStringList{"--fix=yes"} << 2 << ""
+            << "glimt-check: option --fix takes no value" + tryHelp;
+        QTest::newRow("long option without its value")
+            << QStringList{"--format"} << 2 << ""
+            << "glimt-check: option --format needs a value" + tryHelp;
+        QTest::newRow("short option without its value")
+            << QStringList{"-rj"} << 2 << ""
+            << "glimt-check: option -j needs a value" + tryHelp;
+        QTest::newRow("unknown short option in a cluster")
+            << QStringList{"-rx", "sub"} << 2 << ""
+            << "glimt-check: unknown option -x" + tryHelp;
+        QTest::newRow("bad value") << QStringList{"-j0", "sub"} << 2 << ""
+                                   << "glimt-check: --jobs needs a number above 0" + tryHelp;
+    }
+    void commandLines() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QVERIFY(QDir().mkpath(path("sub")));
+        QVERIFY(write(path("sub/a.txt"), Mixed.toUtf8()));
+        const Outcome o = runCheck(args, dir_.path());
+        QCOMPARE(o.status, status);
+        if (out.isEmpty())
+            QCOMPARE(o.out, QByteArray());
+        else
+            QVERIFY2(QString::fromUtf8(o.out).startsWith(out), o.out.constData());
+        QCOMPARE(QString::fromUtf8(o.err), err);
+    }
+
+    // The man page and --help name the same options, and the program takes each of them: given
+    // a value it may refuse, the answer is never that the option is unknown.
+    void manPageNamesTheOptions() {
+        QFile man(GLIMT_CHECK_MAN);
+        QVERIFY(man.open(QIODevice::ReadOnly));
+        QStringList manNames;
+        const QList<QByteArray> lines = man.readAll().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (lines[i - 1] != ".TP")
+                continue;
+            static const QRegularExpression name(
+                R"(\\fB((?:\\-){1,2}[a-zA-Z0-9]+(?:\\-[a-z0-9]+)*)\\fR)");
+            for (const auto& m : name.globalMatch(QString::fromUtf8(lines[i])))
+                manNames << m.captured(1).replace("\\-", "-");
+        }
+        QVERIFY(manNames.contains("--format"));
+        QStringList helpNames;
+        static const QRegularExpression option(R"(^  (?:(-[a-zA-Z]), )?\s*(--[a-z0-9-]+))");
+        for (const QString& line : QString::fromUtf8(runCheck({"--help"}).out).split('\n')) {
+            const QRegularExpressionMatch m = option.match(line);
+            if (m.hasMatch())
+                helpNames << (m.captured(1).isEmpty() ? QStringList{} : QStringList{m.captured(1)})
+                          << m.captured(2);
+        }
+        QCOMPARE(helpNames, manNames);
+        for (const QString& name : manNames) {
+            const QString arg = name.startsWith("--") ? name + "=x" : name;
+            const Outcome o = runCheck({arg, "--", "none.txt"}, dir_.path());
+            QVERIFY2(!o.err.contains("unknown option") && !o.err.contains("ambiguous"),
+                     o.err.constData());
+        }
     }
 
     // A file that cannot be read is named, and the ones around it are still checked. The
@@ -211,6 +315,8 @@ private slots:
             last["locations"].toArray()[0].toObject()["physicalLocation"].toObject();
         QCOMPARE(loc["artifactLocation"].toObject()["uri"].toString(), QString("my%20file.txt"));
         QCOMPARE(loc["region"].toObject()["startColumn"].toInt(), 4);
+        // The region is the intruder itself: one code point, its end column past it.
+        QCOMPARE(loc["region"].toObject()["endColumn"].toInt(), 5);
         const QJsonObject replacement = last["fixes"]
                                             .toArray()[0]
                                             .toObject()["artifactChanges"]
@@ -219,6 +325,9 @@ private slots:
                                             .toArray()[0]
                                             .toObject();
         QCOMPARE(replacement["insertedContent"].toObject()["text"].toString(), QString("e"));
+        const QJsonObject deleted = replacement["deletedRegion"].toObject();
+        QCOMPARE(deleted["startColumn"].toInt(), 4);
+        QCOMPARE(deleted["endColumn"].toInt(), 5);
         // No findings is still a whole log.
         QVERIFY(write(path("clean.txt"), "clean\n"));
         const Outcome clean = runCheck({"--format=sarif", "clean.txt"}, dir_.path());
@@ -229,6 +338,39 @@ private slots:
             runCheck({"--fix", "--format=sarif"}, dir_.path(), QString("мoре\n").toUtf8());
         QCOMPARE(filter.out, QString("море\n").toUtf8());
         QCOMPARE(QJsonDocument::fromJson(filter.err)["runs"][0]["results"].toArray().size(), 1);
+    }
+
+    // Whatever a file's name holds, each output format is JSON that a strict parser reads back
+    // to the very bytes of the name.
+    void namesThatJsonMustEscape_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("backslash") << QByteArray("a\\b.txt");
+        QTest::newRow("double quote") << QByteArray("a\"b.txt");
+        QTest::newRow("tab") << QByteArray("a\tb.txt");
+        QTest::newRow("newline") << QByteArray("a\nb.txt");
+        QTest::newRow("carriage return") << QByteArray("a\rb.txt");
+        QTest::newRow("U+0001") << QByteArray("a\x01"
+                                              "b.txt");
+        QTest::newRow("U+000B and U+000C") << QByteArray("a\x0B\x0C"
+                                                         "b.txt");
+        QTest::newRow("U+001F") << QByteArray("a\x1F"
+                                              "b.txt");
+        QTest::newRow("all of them, and a blank")
+            << QByteArray("\\\"\t\n\r\x01\x0B\x0C\x1F \\\"\\n.txt");
+    }
+    void namesThatJsonMustEscape() {
+        QFETCH(QByteArray, name);
+        QVERIFY(write(path(QFile::decodeName(name)), "I sеe\n"));
+        const QByteArray hex = name.toHex();
+        const QString arg = QFile::decodeName(name);
+
+        const Outcome json = runCheck({"--format=json", arg}, dir_.path());
+        QCOMPARE(json.status, 1);
+        QCOMPARE(readBack(json.out, "json"), hex + " 1 4\n");
+
+        const Outcome sarif = runCheck({"--format=sarif", arg}, dir_.path());
+        QCOMPARE(sarif.status, 1);
+        QCOMPARE(readBack(sarif.out, "sarif"), hex + " 1 4 5\n");
     }
 
     // --fix on real files: exactly the intruders' bytes change, in the file's own encoding;
@@ -271,7 +413,7 @@ private slots:
         const Outcome diff =
             runCheck(QStringList{"--diff"} + options + QStringList{"doc.txt"}, dir_.path());
         QCOMPARE(read(file), before);
-        QVERIFY(diff.out.startsWith("--- doc.txt\n+++ doc.txt\n@@ -1 +1 @@\n"));
+        QVERIFY(diff.out.startsWith("--- a/doc.txt\n+++ b/doc.txt\n@@ -1"));
 
         const Outcome o =
             runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
@@ -287,6 +429,89 @@ private slots:
             runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
         QCOMPARE(again.status, status);
         QCOMPARE(read(file), after);
+    }
+
+    // Output that cannot be written is an error whatever the format, said once, and stops the
+    // run: a full disk (/dev/full), and a short write under a limit on the output file's size
+    // (which holds for root too), where --fix as a filter must not let `&& mv` go on.
+    void outputThatCannotBeWritten_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("err");
+        const QString full = "glimt-check: write error: No space left on device\n";
+        const QString tooLarge = "glimt-check: write error: File too large\n";
+        QTest::newRow("text, full disk") << QStringList{"a.txt", "b.txt"} << "/dev/full" << full;
+        QTest::newRow("json, full disk")
+            << QStringList{"--format=json", "a.txt"} << "/dev/full" << full;
+        QTest::newRow("sarif, full disk")
+            << QStringList{"--format=sarif", "a.txt"} << "/dev/full" << full;
+        QTest::newRow("diff, full disk") << QStringList{"--diff", "a.txt"} << "/dev/full" << full;
+        QTest::newRow("help, full disk") << QStringList{"--help"} << "/dev/full" << full;
+        QTest::newRow("clean file's sarif log, full disk")
+            << QStringList{"--format=sarif", "clean.txt"} << "/dev/full" << full;
+        QTest::newRow("fix as a filter, short write")
+            << QStringList{"--fix", "--format=json"} << "out.txt" << tooLarge;
+        QTest::newRow("findings, short write") << QStringList{"-", "-j1"} << "out.txt" << tooLarge;
+    }
+    void outputThatCannotBeWritten() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, to);
+        QFETCH(QString, err);
+        if (to.startsWith('/') && !QFileInfo::exists(to))
+            QSKIP("this system has no /dev/full");
+        QVERIFY(write(path("a.txt"), Mixed.toUtf8()));
+        QVERIFY(write(path("b.txt"), Mixed.toUtf8()));
+        QVERIFY(write(path("clean.txt"), "clean\n"));
+        // 300,000 bytes with findings spread through them, more than the limit below lets out.
+        QByteArray big;
+        for (int i = 0; i < 20000; ++i)
+            big += QString("мoре %1\n").arg(i, 5).toUtf8();
+        const Outcome o = runCheck(
+            args, dir_.path(), big,
+            [] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            },
+            to.startsWith('/') ? to : path(to));
+        QCOMPARE(o.status, 2);
+        // A filter's findings go to the error stream before the message.
+        QVERIFY2(o.err.endsWith(err.toUtf8()), o.err.right(300).constData());
+        QCOMPARE(o.err.count("glimt-check:"), 1);
+        if (!to.startsWith('/'))
+            QCOMPARE(QFileInfo(path(to)).size(), 4096);
+    }
+
+    // Each file's findings are written as soon as it is checked, in every format: the first
+    // file's are out while the second, standard input, is still being read.
+    void findingsAreWrittenAsTheyCome_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("first");
+        QTest::newRow("text") << "text" << QByteArray("a.txt:1:8:");
+        QTest::newRow("json") << "json" << QByteArray("{\"path\":\"a.txt\"");
+        QTest::newRow("sarif") << "sarif" << QByteArray("\"uri\":\"a.txt\"");
+    }
+    void findingsAreWrittenAsTheyCome() {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, first);
+        QVERIFY(write(path("a.txt"), Mixed.toUtf8()));
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.start(GLIMT_CHECK, {"--format=" + format, "a.txt", "-"});
+        QVERIFY(p.waitForStarted(10000));
+        QByteArray out;
+        // Bounded: the first file is a line long, and the answer needs nothing from us.
+        for (int i = 0; i < 600 && !out.contains(first); ++i)
+            if (p.waitForReadyRead(100))
+                out += p.readAllStandardOutput();
+        QVERIFY2(out.contains(first), out.constData());
+        QCOMPARE(p.state(), QProcess::Running);
+        p.write(QString("мoре\n").toUtf8());
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(out.contains("<stdin>") || out.contains("stdin"));
     }
 
     // A fix that cannot be written leaves the file as it was and no half-written copy beside it.
@@ -307,13 +532,14 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
     }
 
+    // The diff is in the file's own bytes (here code page 1251 with CR LF), so that it applies.
     void diffShowsEveryChangedLine() {
         QVERIFY(write(path("doc.txt"), cp1251("мoлоко\r\nчисто\r\nI sеe\r\n")));
         const Outcome o = runCheck({"--diff", "doc.txt"}, dir_.path());
         QCOMPARE(o.status, 1);
-        QCOMPARE(QString::fromUtf8(o.out), QString("--- doc.txt\n+++ doc.txt\n"
-                                                   "@@ -1 +1 @@\n-мoлоко\n+молоко\n"
-                                                   "@@ -3 +3 @@\n-I sеe\n+I see\n"));
+        QCOMPARE(o.out, "--- a/doc.txt\n+++ b/doc.txt\n@@ -1,3 +1,3 @@\n-" + cp1251("мoлоко\r\n") +
+                            "+" + cp1251("молоко\r\n") + " " + cp1251("чисто\r\n") + "-" +
+                            cp1251("I sеe\r\n") + "+" + cp1251("I see\r\n"));
         QVERIFY(write(path("clean.txt"), "clean\n"));
         const Outcome clean = runCheck({"--diff", "clean.txt"}, dir_.path());
         QCOMPARE(clean.status, 0);

@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 using platform::RichEdit;
 
 namespace {
@@ -33,6 +37,15 @@ void type(QWidget* widget, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// The first position of every line of a text whose line breaks are all CR LF.
+std::vector<int> lineStarts(const std::string& text) {
+    std::vector<int> starts{0};
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + 2))
+        starts.push_back(int(at) + 2);
+    return starts;
 }
 
 } // namespace
@@ -435,6 +448,96 @@ private slots:
         }
         edit.selectAllText();
         QCOMPARE(edit.selText(), fromDocument());
+    }
+
+    // An edit near the start of a document of many stretches of 64 KiB, then lines far below it
+    // read back, as the pass does after Enter in a large file: the lines must be the edited
+    // text's, every one of them, however far from the edit and from the line last found.
+    void linesFarBelowAnEditNearTheStart_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("a line break typed") << "enter";
+        QTest::newRow("a line break deleted") << "backspace";
+        QTest::newRow("three lines pasted") << "paste";
+        QTest::newRow("a letter typed") << "letter";
+    }
+
+    void linesFarBelowAnEditNearTheStart() {
+        QFETCH(QString, edit);
+        constexpr int kLines = 100'000;
+        std::string text;
+        for (int i = 0; i < kLines; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "line %06d\r\n", i);
+            text += line;
+        }
+        text += "end";
+        RichEdit control;
+        control.show();
+        control.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&control));
+        control.setText(text);
+        // The control's text of a line, and the model's.
+        const auto lineAt = [&](const std::string& model, const std::vector<int>& starts,
+                                int line) {
+            const int from = starts[std::size_t(line)];
+            const int to =
+                line + 1 < int(starts.size()) ? starts[std::size_t(line) + 1] : int(model.size());
+            control.setSelStart(from);
+            control.setSelLength(to - from);
+            return std::pair{control.selText(),
+                             model.substr(std::size_t(from), std::size_t(to - from))};
+        };
+        // Lines far down are found once before the edit, as the pass and the painting would.
+        const std::vector<int> before = lineStarts(text);
+        for (const int line : {kLines / 2, kLines - 1, kLines}) {
+            const auto [got, want] = lineAt(text, before, line);
+            QCOMPARE(got, want);
+        }
+
+        // Two lines down from the start, in "line 000002".
+        const int at = 2 * 13 + 4;
+        control.setSelStart(at);
+        control.setSelLength(0);
+        control.flush();
+        if (edit == "enter") {
+            QTest::keyClick(&control, Qt::Key_Return);
+            text.insert(std::size_t(at), "\r\n");
+        } else if (edit == "backspace") {
+            control.setSelStart(3 * 13);
+            control.flush();
+            QTest::keyClick(&control, Qt::Key_Backspace);
+            text.erase(3 * 13 - 2, 2);
+        } else if (edit == "paste") {
+            QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\nc\n"));
+            control.pasteFromClipboard();
+            text.insert(std::size_t(at), "a\r\nb\r\nc\r\n");
+        } else {
+            type(&control, QStringLiteral("x"));
+            text.insert(std::size_t(at), "x");
+        }
+
+        // Lines far below the edit, each a fresh look-up, and the ones around every few 5,461st
+        // lines, where stretches of 64 KiB of the text meet.
+        const std::vector<int> starts = lineStarts(text);
+        const int lines = int(starts.size());
+        std::vector<int> probes{65, lines / 2, lines - 2, lines - 1, 4, lines - 1};
+        for (int edge = 1; edge * 5461 < lines; edge += 3)
+            for (const int near : {-1, 0, 1})
+                probes.push_back(edge * 5461 + near);
+        for (const int line : probes) {
+            const auto [got, want] = lineAt(text, starts, line);
+            const auto shown = [](const std::string& bytes) {
+                return QString::fromLatin1(bytes)
+                    .replace(u'\r', QLatin1String("\\r"))
+                    .replace(u'\n', QLatin1String("\\n"));
+            };
+            QVERIFY2(got == want, qPrintable(QStringLiteral("line %1: \"%2\" for \"%3\"")
+                                                 .arg(line)
+                                                 .arg(shown(got), shown(want))));
+            QCOMPARE(control.selStart(), starts[std::size_t(line)]);
+        }
+        QCOMPARE(control.textLength(), int(text.size()));
+        QVERIFY(control.text() == text);
     }
 
     void longTextIsWalkedWhole() {

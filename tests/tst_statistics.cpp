@@ -160,6 +160,8 @@ private slots:
         QTest::newRow("unicode empty") << "" << "0" << "0" << true;
         QTest::newRow("unicode mixed alphabets") << "Привет, world! Ёж-ёж don't\r\nстрока 2" << "7" << "30" << true;
         QTest::newRow("unicode outside the code page") << "中文?αβ 😀!x\u00A0y" << "4" << "9" << true;
+        // Their second halves: U+DF3F, U+DFE0, U+DF00, U+DFFF and U+DF7A.
+        QTest::newRow("unicode outside the plane, second halves from U+DF00 up") << "🌿🏠 \U00010300-\U000103FF\u00A0🍺" << "3" << "6" << true;
         // The same text in a code page document holds "?" for them, a separator.
         QTest::newRow("code page outside the code page") << "中文?αβ 😀!x\u00A0y" << "1" << "10" << false;
         // clang-format on

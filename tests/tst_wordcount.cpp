@@ -100,6 +100,40 @@ private slots:
         QCOMPARE(countNonSpace(platform::bytesView(text)), nonSpace);
     }
 
+    // A Unicode document counts by the same separators; a character outside the Basic
+    // Multilingual Plane is one character, whatever its second half, U+DC00 to U+DFFF.
+    void unicodeFigures_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<long long>("words");
+        QTest::addColumn<long long>("nonSpace");
+        QTest::newRow("empty") << QString() << 0LL << 0LL;
+        QTest::newRow("letters of both alphabets")
+            << QStringLiteral("Привет, world!") << 2LL << 13LL;
+        QTest::newRow("no-break space joins, blank separates")
+            << QStringLiteral("a\u00A0b c") << 2LL << 3LL;
+        QTest::newRow("outside the code page") << QStringLiteral("中文 αβ") << 2LL << 4LL;
+        // Second halves U+DC00, U+DEFF, U+DF00, U+DFFF, and U+DFFF again after U+DBFF.
+        QTest::newRow("second halves at both ends of their range")
+            << QStringLiteral("\U00010000\U000102FF\U00010300\U000103FF\U0010FFFF") << 1LL << 5LL;
+        // Second halves U+DF3F, U+DFE0 and U+DF7A.
+        QTest::newRow("pictographs whose second half is above U+DF00")
+            << QStringLiteral("\U0001F33F \U0001F3E0!\U0001F37A") << 3LL << 4LL;
+        // Second half U+DE00.
+        QTest::newRow("a pictograph whose second half is below U+DF00")
+            << QStringLiteral("x\U0001F600y") << 1LL << 3LL;
+        QTest::newRow("between letters of the code page")
+            << QStringLiteral("ж\U0001F37Az-\U0001D11E") << 2LL << 5LL;
+    }
+
+    void unicodeFigures() {
+        QFETCH(QString, text);
+        QFETCH(long long, words);
+        QFETCH(long long, nonSpace);
+        const TextStatistics stats = textStatistics(text.toStdU16String());
+        QCOMPARE(stats.words, words);
+        QCOMPARE(stats.nonSpace, nonSpace);
+    }
+
     void separatorsAreExactlyTheEleven() {
         QByteArray separators;
         for (int b = 0; b < 256; ++b)

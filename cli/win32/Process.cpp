@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -41,7 +42,7 @@ bool readStandardInput(std::string& bytes, std::string& error) {
     }
 }
 
-void writeOut(std::FILE* to, std::string_view text) {
+bool writeOut(std::FILE* to, std::string_view text) {
     const HANDLE h = ::GetStdHandle(to == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode)) {
@@ -49,12 +50,15 @@ void writeOut(std::FILE* to, std::string_view text) {
         std::fflush(to);
         const std::wstring wide = win32::toWide(text);
         DWORD written = 0;
-        ::WriteConsoleW(h, wide.data(), DWORD(wide.size()), &written, nullptr);
-        return;
+        if (::WriteConsoleW(h, wide.data(), DWORD(wide.size()), &written, nullptr) &&
+            written == wide.size())
+            return true;
+        errno = EIO;
+        return false;
     }
     // A file or a pipe gets the bytes, its line ends as they are.
     _setmode(_fileno(to), _O_BINARY);
-    std::fwrite(text.data(), 1, text.size(), to);
+    return std::fwrite(text.data(), 1, text.size(), to) == text.size();
 }
 
 } // namespace glimt::check
