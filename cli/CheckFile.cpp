@@ -9,7 +9,6 @@
 #include "core/LookAlikeScan.h"
 #include "core/WordCheck.h"
 
-
 namespace glimt::check {
 
 namespace {

@@ -41,7 +41,7 @@ echo "Windows libraries ready after $((SECONDS - started)) s"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_PREFIX_PATH="$prefixes" -DCMAKE_FIND_ROOT_PATH="$prefixes" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=Release -DGLIMT_WERROR=ON -DGLIMT_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMT_WERROR=ON -DGLIMT_BENCH=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$src/scripts/windows/wine-run.sh" >/dev/null
 cmake --build "$build" -j "$jobs"
 
@@ -49,7 +49,7 @@ cmake --build "$build" -j "$jobs"
 dist=$build/Glimt
 rm -rf "$dist"
 mkdir -p "$dist/plugins/platforms" "$dist/plugins/styles" "$dist/translations"
-cp "$build/app/glimt.exe" "$build/cli/glimt-check.exe" "$dist/"
+cp "$build/glimt.exe" "$build/glimt-check.exe" "$dist/"
 IFS=';' read -r -a prefix_list <<<"$prefixes"
 qt_prefix=$(for p in "${prefix_list[@]}"; do [ -f "$p/bin/Qt6Core.dll" ] && echo "$p"; done | head -1)
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/plugins/platforms/"
@@ -98,4 +98,7 @@ makensis -V2 -DVERSION="$version" -DSOURCE="$dist" -DICON="$src/resources/glimt.
 echo "Made $zip_file and $build/Glimt-$version-setup.exe after $((SECONDS - started)) s"
 
 [ "${1:-}" = test ] || exit 0
-exec bash scripts/windows/test.sh "$build" "$qt_prefix"
+# The Linux glimt-check, whose output the Windows one must match.
+cmake --preset default >/dev/null
+cmake --build build -j "$jobs" --target glimt-check
+exec bash scripts/windows/test.sh "$build" "$qt_prefix" "$src/build/cli/glimt-check"

@@ -30,9 +30,9 @@ struct Entry {
 
 void walk(const std::string& folder, const Options& options, std::vector<Input>& out) {
     WIN32_FIND_DATAW found{};
-    const HANDLE h = ::FindFirstFileExW((win32::longPath(folder) + L"\\*").c_str(),
-                                        FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                        FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE h =
+        ::FindFirstFileExW((win32::longPath(folder) + L"\\*").c_str(), FindExInfoBasic, &found,
+                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (h == INVALID_HANDLE_VALUE) {
         out.push_back({folder, false, win32::systemMessage(::GetLastError())});
         return;

@@ -75,7 +75,7 @@ bool changed(Failure& failure) {
 enum class Outcome { Done, Impossible, Failed };
 
 Outcome replaceBeside(const std::wstring& target, const Stamp& seen, std::string_view bytes,
-                      Failure& failure) {
+                      DWORD attributes, Failure& failure) {
     const std::wstring temp = folderOf(target) + L"\\~glimt-" + randomTag() + L".tmp";
     // Nobody else may open it while the text goes in.
     Handle h(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
@@ -112,8 +112,16 @@ Outcome replaceBeside(const std::wstring& target, const Stamp& seen, std::string
         return Outcome::Done;
     }
     if (::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                       nullptr, nullptr))
+                       nullptr, nullptr)) {
+        // Attributes that could not be merged (the flag lets the replacement go on without
+        // them) are given again.
+        const DWORD now = ::GetFileAttributesW(target.c_str());
+        const DWORD kept =
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if (now != INVALID_FILE_ATTRIBUTES && (now & kept) != (attributes & kept))
+            ::SetFileAttributesW(target.c_str(), (now & ~kept) | (attributes & kept));
         return Outcome::Done;
+    }
     const DWORD err = ::GetLastError();
     if (err == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
         // The old file is gone and the new text is whole beside it: it takes the name now.
@@ -222,10 +230,10 @@ bool writeOver(const std::wstring& target, const Stamp& seen, std::string_view b
         std::lock_guard lock(lastCopyLock);
         lastCopy = displayPath(toUtf8(copy));
     }
-    failure = Failure{Failure::Kind::System, err,
-                      systemMessage(err) +
-                          ". The old text could not be put back; a copy of it is in \"" +
-                          displayPath(toUtf8(copy)) + "\""};
+    failure =
+        Failure{Failure::Kind::System, err,
+                systemMessage(err) + ". The old text could not be put back; a copy of it is in \"" +
+                    displayPath(toUtf8(copy)) + "\""};
     return false;
 }
 
@@ -256,14 +264,16 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
     }
     std::wstring target = longPath(path);
     Stamp seen;
+    DWORD attributes = 0;
     {
         Handle h(::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (h.valid()) {
             FILE_BASIC_INFO basic{};
-            if (::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &basic, sizeof basic) &&
-                (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (!::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &basic, sizeof basic))
+                return systemFailure(failure, ::GetLastError());
+            if (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 failure = Failure{Failure::Kind::NotRegular, 0, {}};
                 return false;
             }
@@ -271,6 +281,11 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
                 failure = Failure{Failure::Kind::NotRegular, 0, {}};
                 return false;
             }
+            // Windows refuses to write a read-only file; a server or an emulation that lets its
+            // owner through anyway must not make this one writable.
+            if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)
+                return systemFailure(failure, ERROR_ACCESS_DENIED);
+            attributes = basic.FileAttributes;
             seen = stampOfHandle(h.get());
             // The file itself, not a link to it: the link stays a link.
             if (std::wstring final = finalPathOfHandle(h.get()); !final.empty())
@@ -280,8 +295,8 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
             return systemFailure(failure, err);
         }
     }
-    if (options.expected && (options.expected->exists ? !sameStamp(*options.expected, seen)
-                                                       : seen.exists))
+    if (options.expected &&
+        (options.expected->exists ? !sameStamp(*options.expected, seen) : seen.exists))
         return changed(failure);
     if (seen.exists) {
         // A file the user may not open for writing is never written, whatever the folder allows.
@@ -293,17 +308,17 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
     }
     // Every name of a file with several must show the new text.
     Outcome outcome = seen.links > 1 ? Outcome::Impossible
-                                     : replaceBeside(target, seen, bytes, failure);
+                                     : replaceBeside(target, seen, bytes, attributes, failure);
     if (outcome == Outcome::Failed)
         return false;
     if (outcome == Outcome::Impossible) {
         if (!seen.exists)
             return systemFailure(failure, ERROR_ACCESS_DENIED);
         if (!options.mayWriteInPlace) {
-            failure = Failure{Failure::Kind::Refused, 0,
-                              seen.links > 1
-                                  ? "has other hard links; not rewritten"
-                                  : "the folder does not let it be replaced; not rewritten"};
+            failure =
+                Failure{Failure::Kind::Refused, 0,
+                        seen.links > 1 ? "has other hard links; not rewritten"
+                                       : "the folder does not let it be replaced; not rewritten"};
             return false;
         }
         if (!writeOver(target, seen, bytes, failure))

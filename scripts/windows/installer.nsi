@@ -3,6 +3,8 @@
 ; It copies the folder to Program Files, adds a Start menu entry, "Open with" for .txt files and an
 ; entry in the system's list of programs, whose uninstaller takes all of it away again.
 Unicode true
+; A 64-bit installer for a 64-bit program.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "x64.nsh"

@@ -29,7 +29,8 @@ if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:'; then
 fi
 
 need=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools cmake ninja-build
-    dpkg-dev qt6-base-dev qt6-base-dev-tools python3 perl make nasm autoconf automake libtool)
+    dpkg-dev qt6-base-dev qt6-base-dev-tools python3 perl make nasm autoconf automake libtool
+    autopoint gettext)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

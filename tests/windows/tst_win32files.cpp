@@ -94,10 +94,14 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("prefixed");
-        QTest::newRow("forward slashes") << "C:/a/b.txt" << "C:\\a\\b.txt" << "\\\\?\\C:\\a\\b.txt";
-        QTest::newRow("dots folded") << "C:\\a\\.\\c\\..\\b.txt" << "C:\\a\\b.txt"
+        QTest::newRow("forward slashes") << "C:/a/b.txt"
+                                         << "C:\\a\\b.txt"
+                                         << "\\\\?\\C:\\a\\b.txt";
+        QTest::newRow("dots folded") << "C:\\a\\.\\c\\..\\b.txt"
+                                     << "C:\\a\\b.txt"
                                      << "\\\\?\\C:\\a\\b.txt";
-        QTest::newRow("share") << "//server/share/x.txt" << "\\\\server\\share\\x.txt"
+        QTest::newRow("share") << "//server/share/x.txt"
+                               << "\\\\server\\share\\x.txt"
                                << "\\\\?\\UNC\\server\\share\\x.txt";
     }
 
@@ -163,8 +167,9 @@ private slots:
         const std::string path = at("shared.txt");
         QVERIFY(put(path, "old"));
         const std::wstring wide = win32::longPath(path);
-        HANDLE writer = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE writer =
+            ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
         QVERIFY(writer != INVALID_HANDLE_VALUE);
         win32::Stamp seen;
         win32::Failure failure;
@@ -193,8 +198,8 @@ private slots:
         QVERIFY(seen.volume != 0 || seen.index != 0);
         // Another program writes it.
         const std::wstring wide = win32::longPath(path);
-        HANDLE other = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                     nullptr);
+        HANDLE other =
+            ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         QVERIFY(other != INVALID_HANDLE_VALUE);
         DWORD n = 0;
         QVERIFY(::WriteFile(other, "three", 5, &n, nullptr));
