@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +30,19 @@ QString fileArgument(const QString& parsed, int argc, char** argv) {
 }
 
 } // namespace
+
+bool asksOnlyForText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--")
+            return false;
+        // The names Qt's parser gives its help and version options.
+        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all" || a == "-v" ||
+            a == "--version")
+            return true;
+    }
+    return false;
+}
 
 CommandLine parseCommandLine(const QCoreApplication& app, int argc, char** argv) {
     QCommandLineParser parser;

@@ -14,3 +14,7 @@ struct CommandLine {
 
 // argc and argv as the application object left them.
 CommandLine parseCommandLine(const QCoreApplication& app, int argc, char** argv);
+
+// Whether the command line asks only for text (--help, --version): it is then answered without
+// the window system, so that it works where there is no display.
+bool asksOnlyForText(int argc, char** argv);

@@ -13,10 +13,27 @@
 #include <QSessionManager>
 #include <QTimer>
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+namespace {
+
+void nameTheApplication() {
     platform::setApplicationTitle(QStringLiteral("Glimt"));
     QCoreApplication::setApplicationVersion(QStringLiteral(GLIMT_PRODUCT_VERSION));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (asksOnlyForText(argc, argv)) {
+        // No window is made, so none of the window system is needed: the parser answers and
+        // ends the process.
+        QCoreApplication app(argc, argv);
+        nameTheApplication();
+        platform::installQtTranslations();
+        parseCommandLine(app, argc, argv);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    nameTheApplication();
     // Ties the windows to the menu entry, so the desktop shows them under its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(GLIMT_DESKTOP_ID));
     QApplication::setWindowIcon(platform::applicationIcon());

@@ -1,17 +1,70 @@
 #include "CheckFile.h"
 
 #include "Diff.h"
-#include "FileAccess.h"
-#include "Process.h"
 #include "Report.h"
-#include "SafeReplace.h"
 
 #include "core/LookAlikeScan.h"
 #include "core/WordCheck.h"
 
+#include "files/Read.h"
+#include "files/Write.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace glimt::check {
 
 namespace {
+
+bool readAll(int fd, std::string& bytes) {
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+// The layer's reason in the words of the program's other messages.
+std::string reasonOf(const files::Failure& failure) {
+    switch (failure.kind) {
+    case files::Failure::Kind::NotRegular:
+        if (failure.error == 0)
+            return "not a regular file";
+        break;
+    case files::Failure::Kind::Changed:
+        return "changed since it was read; not rewritten";
+    case files::Failure::Kind::TooLarge:
+        return "too large to read";
+    default:
+        break;
+    }
+    return files::describe(failure);
+}
+
+// A byte order mark the bytes begin with although they were read as code page 1251: the text
+// after it did not decode, so the encoding is a guess, and a fix made on a guess would rewrite
+// letters that are not letters ("AB" of UTF-16 made into "ÀÂ").
+const char* fallenBackFrom(std::string_view bytes, TextFormat format) {
+    if (format.encoding != Encoding::Cp1251)
+        return nullptr;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (bytes.starts_with("\xFF\xFE"))
+        return "UTF-16LE";
+    if (bytes.starts_with("\xFE\xFF"))
+        return "UTF-16BE";
+    return nullptr;
+}
 
 TextFormat formatOf(std::string_view bytes, const Options& options) {
     if (!options.encoding)
@@ -22,20 +75,23 @@ TextFormat formatOf(std::string_view bytes, const Options& options) {
     return f;
 }
 
-std::string render(const std::string& path, const std::vector<Item>& items, Format format) {
+std::string render(const Input& input, std::vector<Item> items, const Options& options,
+                   std::string_view bytes, TextFormat textFormat) {
+    if (options.column == ColumnUnit::Byte)
+        countColumnsInBytes(items, bytes, textFormat);
     std::string out;
     for (const Item& item : items) {
-        switch (format) {
+        switch (options.format) {
         case Format::Text:
-            out += textLine(path, item);
+            out += textLine(input.path, item, options.colour == Colour::Always);
             break;
         case Format::Json:
-            out += jsonLine(path, item);
+            out += jsonLine(input.path, item);
             break;
         case Format::Sarif:
             if (!out.empty())
                 out += ',';
-            out += sarifResult(path, item);
+            out += sarifResult(input.path, input.standardInput, item);
             break;
         }
     }
@@ -44,7 +100,9 @@ std::string render(const std::string& path, const std::vector<Item>& items, Form
 
 } // namespace
 
-FileResult checkFile(const Input& input, const Options& options) {
+namespace {
+
+FileResult checkOne(const Input& input, const Options& options) {
     FileResult r;
     const auto fail = [&](const std::string& message) {
         r.err += "glimt-check: " + input.path + ": " + message + "\n";
@@ -53,51 +111,89 @@ FileResult checkFile(const Input& input, const Options& options) {
     };
     if (!input.error.empty())
         return fail(input.error);
+    if (!input.warning.empty()) {
+        r.err = "glimt-check: warning: " + input.path + ": " + input.warning + "\n";
+        return r;
+    }
     std::string bytes;
-    FileState st{};
-    std::string error;
+    files::FileIdentity seen;
+    files::Failure failure;
     if (input.standardInput) {
-        if (!readStandardInput(bytes, error))
-            return fail(error);
-    } else if (!readInputFile(input.path, bytes, st, error)) {
-        return fail(error);
+        if (!readAll(STDIN_FILENO, bytes))
+            return fail(std::strerror(errno));
+    } else if (files::StringSink sink(bytes);
+               !files::readFile(input.path, {}, sink, seen, failure)) {
+        return fail(reasonOf(failure));
     }
     const TextFormat format = formatOf(bytes, options);
+    r.encoding = sarifEncoding(format);
 
     if (options.check != Check::Words) {
         const auto found = words::findLookAlikes(
             bytes, format, options.check == Check::Eng ? Mode::Eng : Mode::Rus);
         r.findings = !found.empty();
         r.unfixed = r.findings;
-        r.out = render(input.path, itemsOf(found), options.format);
+        r.out = render(input, itemsOf(found), options, bytes, format);
         return r;
     }
 
-    const auto findings = words::checkWords(bytes, format);
+    words::CheckOptions check;
+    check.language = options.language;
+    const auto findings = words::checkWords(bytes, format, check);
     r.findings = !findings.empty();
     for (const words::WordFinding& f : findings)
-        r.unfixed = r.unfixed || f.fix.empty();
-    const std::string report = render(input.path, itemsOf(findings), options.format);
+        r.unfixed = r.unfixed || f.fix.empty() || (f.wholeWord && !options.fixWords);
+    const std::string report = render(input, itemsOf(findings), options, bytes, format);
     if (!options.fix && !options.diff) {
         r.out = report;
         return r;
     }
-    const std::string fixed = words::applyFixes(bytes, format, findings);
+    const std::string fixed = words::applyFixes(
+        bytes, format, findings,
+        options.fixWords ? words::FixScope::WholeWords : words::FixScope::Letters, check);
     if (options.diff) {
         r.out = unifiedDiff(input.path, bytes, fixed);
         return r;
     }
     if (input.standardInput) {
         r.out = fixed;
-        r.err = options.format == Format::Sarif ? sarifLog(report) : report;
+        r.err = options.format == Format::Sarif
+                    ? sarifLog(report, {{input.path, true, sarifEncoding(format)}})
+                    : report;
         return r;
     }
     r.out = report;
-    if (fixed != bytes && !replaceFile(input.path, fixed, st, error)) {
+    if (fixed == bytes)
+        return r;
+    if (const char* claimed = fallenBackFrom(bytes, format); claimed && !options.encoding) {
         r.unfixed = true;
-        return fail("not fixed: " + error);
+        return fail(std::string("not fixed: it begins with a ") + claimed +
+                    " byte order mark but does not decode as " + claimed +
+                    ", so it was read as code page 1251; --encoding=cp1251 fixes it as such");
+    }
+    files::WriteOptions write;
+    write.expected = &seen;
+    files::FileIdentity written;
+    if (!files::writeFile(input.path, fixed, write, written, failure)) {
+        r.unfixed = true;
+        return fail("not fixed: " + reasonOf(failure));
     }
     return r;
+}
+
+} // namespace
+
+FileResult checkFile(const Input& input, const Options& options) {
+    try {
+        return checkOne(input, options);
+    } catch (const std::bad_alloc&) {
+        // A file dense with findings may hold many times its size in them.
+        FileResult r;
+        r.err = "glimt-check: " + input.path + ": out of memory; not checked whole\n";
+        r.failed = true;
+        r.unfixed = true;
+        return r;
+    }
 }
 
 } // namespace glimt::check

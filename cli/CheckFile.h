@@ -14,6 +14,7 @@ struct FileResult {
     bool findings = false;
     bool unfixed = false; // a finding with no safe fix, or one --fix could not write
     bool failed = false;  // the input could not be read (or, with --fix, written)
+    std::string encoding; // the text's, as SARIF names it; empty when it was not read
 };
 
 // Reads the input, checks it as the options say, and with --fix rewrites it (standard input:

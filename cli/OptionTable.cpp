@@ -40,6 +40,28 @@ std::string setFormat(Options& o, std::string_view v) {
     return {};
 }
 
+std::string setColumn(Options& o, std::string_view v) {
+    if (v == "char")
+        o.column = ColumnUnit::Char;
+    else if (v == "byte")
+        o.column = ColumnUnit::Byte;
+    else
+        return "unknown column \"" + std::string(v) + "\" (char or byte)";
+    return {};
+}
+
+std::string setColour(Options& o, std::string_view v) {
+    if (v == "auto")
+        o.colour = Colour::Auto;
+    else if (v == "always")
+        o.colour = Colour::Always;
+    else if (v == "never")
+        o.colour = Colour::Never;
+    else
+        return "unknown colour setting \"" + std::string(v) + "\" (auto, always or never)";
+    return {};
+}
+
 std::string setEncoding(Options& o, std::string_view v) {
     if (lower(v) == "auto")
         o.encoding.reset();
@@ -80,6 +102,14 @@ std::string addExtensions(Options& o, std::string_view list) {
     return {};
 }
 
+std::string setLanguage(Options& o, std::string_view v) {
+    const auto l = words::languageNamed(v);
+    if (!l || *l == words::Language::English || v.find('_') != std::string_view::npos)
+        return "unknown language \"" + std::string(v) + "\" (auto, ru, uk, be, bg, sr or kk)";
+    o.language = *l;
+    return {};
+}
+
 std::string setJobs(Options& o, std::string_view v) {
     unsigned n = 0;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -94,10 +124,28 @@ constexpr OptionDef Table[] = {
     {"format", 0, "text|json|sarif",
      "findings as compilers print them (default), one JSON object a line, or a SARIF 2.1.0 log",
      "How findings are printed: as compilers print them (the default),\n"
-     ".I path:line:column: message\n"
-     "with the column counted in characters; one JSON object a line (JSON Lines); or one SARIF "
-     "2.1.0\nlog for code-scanning tools.",
+     ".I path:line:column: \\fRwarning: \\fImessage\n"
+     "with the column counted in characters (see \\fB\\-\\-column\\fR); one JSON object a line "
+     "(JSON Lines, see\n.BR JSON );\nor one SARIF 2.1.0 log for code-scanning tools, written "
+     "as the files are checked.",
      setFormat},
+    {"column", 0, "char|byte",
+     "what a column counts: characters (default), or bytes of the line in UTF-8 for tools that "
+     "count bytes",
+     "What the columns of \\fBtext\\fR and \\fBjson\\fR output count: characters, that is "
+     "code points (the\ndefault, which Vim reads with \\fB%v\\fR), or \\fBbyte\\fR: bytes of "
+     "the line in UTF-8 (a UTF-8 file's own\nbytes), for tools that count bytes, such as Vim's "
+     "\\fB%c\\fR. SARIF always counts code points, as its\nlog says.",
+     setColumn},
+    {"color", 0, "auto|always|never",
+     "colour the text format, the intruding letter highlighted (default auto: on a terminal, "
+     "unless NO_COLOR is set)",
+     "Colours the text format's findings as compilers colour theirs, with the letter that does "
+     "not\nbelong highlighted in the word, since it looks exactly like its twin. \\fBauto\\fR "
+     "(the default)\ncolours when the findings go to a terminal and the environment sets no "
+     "\\fBNO_COLOR\\fR (and\n\\fBTERM\\fR is not \\fBdumb\\fR); \\fBalways\\fR colours "
+     "whatever the output and \\fBNO_COLOR\\fR.",
+     setColour},
     {"encoding", 0, "auto|utf-8|utf-16le|utf-16be|cp1251",
      "how the files are read (default: a byte order mark, valid UTF-8, else code page 1251)",
      "How the files are read. The default decides from the bytes: a byte order mark, valid "
@@ -105,15 +153,37 @@ constexpr OptionDef Table[] = {
      setEncoding},
     {"fix", 0, nullptr, "rewrite every word with a safe fix, in place",
      "Rewrites every word that has a safe fix, in place. Only the foreign letters change; the\n"
-     "encoding, byte order mark, line breaks, mode, owner and extended attributes are kept. The "
-     "new\ntext is written to a new file beside the old one and renamed over it, so that the "
-     "file is\nalways whole. A file with other hard links, or one changed since it was read, is "
-     "not rewritten.\nOn standard input, the fixed text goes to standard output and the findings "
-     "to standard error.",
+     "encoding, byte order mark, line breaks, owner, group, mode, access list and extended\n"
+     "attributes are kept. The new text is written to a new file beside the old one and renamed\n"
+     "over it, so that the file is always whole; where the new file could not have the old one's\n"
+     "owner or group, or would part it from its other hard links, the file is written in place\n"
+     "after a copy of its old text is kept in \\fI$XDG_STATE_HOME/glimt/recovery\\fR (a folder\n"
+     "that must be the user's alone). A file the user may not write, one changed since it was\n"
+     "read (looked at again just before the rename), or one read as code page 1251 because its\n"
+     "byte order mark did not match the rest, is not rewritten, with exit status 2.\n"
+     "On standard input, the fixed text goes to standard output and the findings to standard "
+     "error.",
      [](Options& o, std::string_view) {
          o.fix = true;
          return std::string();
      }},
+    {"fix-words", 0, nullptr,
+     "with --fix or --diff, also turn whole words typed in the other alphabet",
+     "With \\fB\\-\\-fix\\fR or \\fB\\-\\-diff\\fR, also turns the words typed wholly in "
+     "the other alphabet (a Latin\n\"c\" for the preposition \"с\") into their twins. Without it "
+     "only the "
+     "foreign letters of words\ntyped in two alphabets change: a whole word's verdict rests on the "
+     "dictionaries and its sentence.",
+     [](Options& o, std::string_view) {
+         o.fixWords = true;
+         return std::string();
+     }},
+    {"lang", 0, "auto|ru|uk|be|bg|sr|kk",
+     "the Cyrillic language of the text (default: told by each sentence's letters)",
+     "The Cyrillic language the texts are in, whose letters and dictionary judge their words: "
+     "Russian,\nUkrainian, Belarusian, Bulgarian, Serbian or Kazakh. The default tells it from "
+     "each sentence's\nletters, and from a catalogue's Language header.",
+     setLanguage},
     {"diff", 0, nullptr, "show what --fix would change as a diff for git apply or patch -p1",
      "Shows what \\fB\\-\\-fix\\fR would change, and writes nothing: a unified diff that\n"
      ".B git apply\nand\n.B patch \\-p1\ntake, with \\fBa/\\fR and \\fBb/\\fR before the "
@@ -127,6 +197,15 @@ constexpr OptionDef Table[] = {
      "Reports instead the letters that Glimt's window colours in that mode: the same letters, "
      "by the\nsame rule.",
      setMode},
+    {"lsp", 0, nullptr, "serve editors as a language server on standard input and output",
+     "Serves editors as a language server over the Language Server Protocol on standard input "
+     "and\noutput, until the editor ends it: the documents open in the editor are checked as "
+     "they are\ntyped, the intruders shown on their letters, and the fixes offered as quick "
+     "fixes. Takes no\nfiles; see LANGUAGE SERVER.",
+     [](Options& o, std::string_view) {
+         o.lsp = true;
+         return std::string();
+     }},
     {"recursive", 'r', nullptr, "check the text files in folders, by extension",
      "Checks the files in the folders named, by extension, passing over hidden files and "
      "folders and\nsymbolic links. Files named on the command line are checked whatever their "

@@ -142,10 +142,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     for (int i = optind; i < argc; ++i) // after "--"
         o.inputs.push_back(store[static_cast<std::size_t>(i)]);
 
+    if (o.lsp && (!o.inputs.empty() || o.fix || o.diff || o.recursive))
+        return fail("--lsp takes its documents from the editor: no files, --fix, --diff or -r");
     if (o.fix && o.diff)
         return fail("--fix and --diff exclude each other");
     if ((o.fix || o.diff) && o.check != Check::Words)
         return fail("--fix and --diff work on words: not with --mode=eng or rus");
+    if (o.column == ColumnUnit::Byte && o.format == Format::Sarif)
+        return fail("--column=byte is not for SARIF, whose columns count code points");
     if (!o.extensionsGiven)
         o.extensions = defaultExtensions();
     if (o.inputs.empty())

@@ -1,7 +1,10 @@
 #include "Run.h"
 
+#include "core/WordCheck.h"
+
 #include "CheckFile.h"
 #include "Inputs.h"
+#include "LspLoop.h"
 #include "Options.h"
 #include "Output.h"
 #include "Process.h"
@@ -11,9 +14,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 
 #ifndef GLIMT_VERSION
 #define GLIMT_VERSION "0"
@@ -22,6 +29,13 @@
 namespace glimt::check {
 
 namespace {
+
+// NO_COLOR set to anything but the empty string turns colour off, as the convention has it.
+bool colourFor(int fd) {
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return ::isatty(fd) && !(noColour && *noColour) && !(term && std::string_view(term) == "dumb");
+}
 
 void say(const std::string& text) {
     writeOut(stderr, text);
@@ -62,8 +76,19 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
         }
     };
     std::vector<std::thread> workers;
-    for (unsigned k = 0; k < jobs; ++k)
-        workers.emplace_back(work);
+    try {
+        for (unsigned k = 0; k < jobs; ++k)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The system gives fewer threads than asked for: those started do the work.
+    }
+    if (workers.empty()) {
+        // None at all: the calling thread checks each file and writes it out in turn.
+        for (const Input& input : inputs)
+            if (!emit(input, checkFile(input, options)))
+                break;
+        return;
+    }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         FileResult r;
         {
@@ -71,7 +96,7 @@ void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned
             ready.wait(lock, [&] { return done[i] != 0; });
             r = std::move(results[i]);
         }
-        const bool goOn = emit(r);
+        const bool goOn = emit(inputs[i], r);
         {
             std::lock_guard lock(m);
             written = i + 1;
@@ -94,7 +119,7 @@ int run(const std::vector<std::string>& args) {
         return 2;
     };
     std::string error;
-    const auto options = parseOptions(args, error);
+    auto options = parseOptions(args, error);
     if (!options) {
         say("glimt-check: " + error + "\nTry 'glimt-check --help'.\n");
         return 2;
@@ -103,25 +128,44 @@ int run(const std::vector<std::string>& args) {
         out.write(options->help ? usage() : std::string("glimt-check " GLIMT_VERSION "\n"));
         return out.flush() ? 0 : writeError();
     }
+    if (options->lsp)
+        return lsp::serve(STDIN_FILENO, STDOUT_FILENO);
+    if (options->check == Check::Words && words::dictionariesMissing())
+        say("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed "
+            "in two alphabets are reported\n");
     const std::vector<Input> inputs = collectInputs(*options);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned jobs = static_cast<unsigned>(
-        std::min<std::size_t>(options->jobs ? options->jobs : cores, inputs.size()));
+    // More threads than a few per core only cost memory, and past the system's limit none start.
+    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(
+        {options->jobs ? options->jobs : cores, inputs.size(), std::size_t(cores) * 4}));
 
     // --fix on standard input is a filter: the fixed text is the output, the findings go to the
     // error stream (Options makes sure standard input is then the only input).
     const bool filter = options->fix && inputs.size() == 1 && inputs[0].standardInput;
     const bool sarifLogOut = options->format == Format::Sarif && !options->diff && !filter;
+    if (options->colour == Colour::Auto)
+        options->colour =
+            colourFor(filter ? STDERR_FILENO : STDOUT_FILENO) ? Colour::Always : Colour::Never;
     bool findings = false, unfixed = false, failed = false, anyResult = false;
+    // The files the log names, for its end: standard input first, where its results point.
+    std::vector<SarifArtifact> artifacts;
+    if (std::any_of(inputs.begin(), inputs.end(), [](const Input& i) { return i.standardInput; }))
+        artifacts.push_back({"", true, ""});
     if (sarifLogOut)
         out.write(sarifHead());
-    checkAll(inputs, *options, jobs, [&](const FileResult& r) {
+    checkAll(inputs, *options, jobs, [&](const Input& input, const FileResult& r) {
         findings = findings || r.findings;
         unfixed = unfixed || r.unfixed;
         failed = failed || r.failed;
         if (sarifLogOut && !r.out.empty()) {
             out.write(anyResult ? "," : "");
             anyResult = true;
+        }
+        if (sarifLogOut && !r.encoding.empty()) {
+            if (input.standardInput)
+                artifacts.front().encoding = r.encoding;
+            else if (!r.out.empty())
+                artifacts.push_back({input.path, false, r.encoding});
         }
         out.write(r.out);
         // Flushed file by file, so that a pipe's reader sees each file's findings as they come.
@@ -130,7 +174,7 @@ int run(const std::vector<std::string>& args) {
         return out.error() == 0;
     });
     if (sarifLogOut)
-        out.write(sarifTail());
+        out.write(sarifTail(artifacts));
     if (!out.flush())
         return writeError();
     if (failed)

@@ -1,10 +1,14 @@
 #include "WordCheck.h"
 
+#include "Catalogue.h"
 #include "Letters.h"
+#include "Lexicon.h"
+#include "Surroundings.h"
 #include "TextSource.h"
 #include "Twins.h"
 
 #include <algorithm>
+#include <set>
 
 namespace glimt::words {
 
@@ -71,16 +75,71 @@ struct Letter {
     std::uint32_t column;
 };
 
+// Where a dot, "!", "?" or an ellipsis ends a sentence: before a blank, a line break, a quote
+// or the end, and not when the next word starts with a small letter (an abbreviation: "т. е.",
+// "и т. д."). A dot inside a number, a version or a file name ("2.6", "a.txt") ends nothing.
+template <class Source> bool endsSentence(std::string_view bytes, std::size_t at, std::size_t end) {
+    Source s(bytes, at, end);
+    Char c;
+    bool blank = false;
+    for (int k = 0; k < 8; ++k) {
+        if (!s.next(c))
+            return true;
+        if (c.code == U' ' || c.code == U'\t' || c.code == U'\u00A0') {
+            blank = true;
+            continue;
+        }
+        if (c.kind & (kind::CarriageReturn | kind::LineFeed))
+            return true;
+        if (!(c.kind & kind::Letter))
+            return blank || !(c.kind & kind::Digit);
+        if (!blank)
+            return false;
+        // A small letter after the blank: an abbreviation, not a new sentence.
+        return !(c.code >= U'a' && c.code <= U'z') && !(c.code >= U'\u0430' && c.code <= U'\u045F');
+    }
+    return true;
+}
+
+// The ranges a scan reads: the whole text, or a catalogue's msgstr strings, each group of them
+// judged as one text of its own.
+struct Segment {
+    std::size_t begin, end;
+    std::uint32_t line, column;
+    bool endsGroup;
+};
+
+struct Group {
+    const std::set<std::u32string>* idWords = nullptr;
+};
+
 template <class Source> class Scanner {
 public:
-    Scanner(std::string_view bytes, TextFormat format, Source source)
-        : bytes_(bytes), format_(format), source_(source) {}
+    Scanner(std::string_view bytes, TextFormat format, const CheckOptions& options)
+        : bytes_(bytes), format_(format), options_(options),
+          lexicon_(options.lexicon ? *options.lexicon : Lexicon::system()) {}
 
-    std::vector<WordFinding> run() {
+    std::vector<WordFinding> run(const std::vector<Segment>& segments,
+                                 const std::vector<Group>& groups) {
+        std::size_t group = 0;
+        for (const Segment& s : segments) {
+            low_ = s.begin;
+            high_ = s.end;
+            group_ = group < groups.size() ? &groups[group] : nullptr;
+            line_ = s.line;
+            scan(Source(bytes_, s.begin, s.end), s.column - 1);
+            if (s.endsGroup) {
+                endLine();
+                ++group;
+            }
+        }
+        return std::move(findings_);
+    }
+
+private:
+    void scan(Source source, std::uint32_t column) {
         // The loop's state lives in locals, the source included, so that it stays in registers:
         // the members are touched only where a word or a line ends.
-        Source source = source_;
-        std::uint32_t column = 0;
         std::uint16_t kinds = 0;
         Char c;
         bool inWord = false, hyphenPending = false, prevDigit = false, prevCR = false;
@@ -92,8 +151,11 @@ public:
                     sentenceStart = false;
                     const SentenceFilter::Result r = source.lookAhead();
                     if (r.plain && r.end > source.position()) {
-                        if (r.alphabet)
-                            line_context_.count(r.alphabet == 1 ? Script::Latin : Script::Cyrillic);
+                        if (r.alphabet) {
+                            const Script a = r.alphabet == 1 ? Script::Latin : Script::Cyrillic;
+                            line_context_.count(a);
+                            sentence_.count(a);
+                        }
                         column += r.characters;
                         source.seek(r.end);
                         prevCR = hyphenPending = prevDigit = false;
@@ -115,7 +177,7 @@ public:
                     continue;
                 }
                 inWord = true;
-                word_ = {source.position() - c.size, 0, line_, column, 0, 0, prevDigit};
+                word_ = {source.position() - c.size, 0, line_, column, 0, 0, prevDigit, 0};
                 if (!hyphenPending)
                     newToken();
                 word_.token = token_;
@@ -125,7 +187,7 @@ public:
             }
             if (inWord) {
                 word_.kinds = kinds;
-                endWord(source.position() - c.size, k & kind::Digit);
+                endWord(source.position() - c.size, k & kind::Digit, column);
                 inWord = false;
                 hyphenPending = k & kind::Hyphen;
             } else {
@@ -154,17 +216,15 @@ public:
             }
             prevCR = false;
             ++column;
-            if (k & kind::SentenceEnd)
+            if ((k & kind::SentenceEnd) && endsSentence<Source>(bytes_, source.position(), high_))
                 endSentence();
-            else
+            else if (!(k & kind::SentenceEnd))
                 sentenceStart = false;
         }
         if (inWord) {
             word_.kinds = kinds;
-            endWord(source.position(), false);
+            endWord(source.position(), false, column);
         }
-        endLine();
-        return std::move(findings_);
     }
 
 private:
@@ -174,6 +234,7 @@ private:
         std::uint16_t kinds;
         std::uint32_t token;
         bool touchesDigit;
+        std::uint32_t length;
     };
 
     void newToken() {
@@ -181,8 +242,10 @@ private:
         tokens_.push_back(0);
     }
 
-    void endWord(std::size_t end, bool digitAfter) {
+    void endWord(std::size_t end, bool digitAfter, std::uint32_t lastColumn) {
         word_.end = end;
+        word_.length = lastColumn + 1 - word_.column;
+        word_.touchesDigit = word_.touchesDigit || digitAfter;
         const std::uint16_t w = word_.kinds;
         const bool latin = w & kind::Latin, cyrillic = w & kind::Cyrillic;
         if (latin && cyrillic) {
@@ -192,17 +255,20 @@ private:
         if ((!latin && !cyrillic) || (w & kind::OtherScript))
             return;
         const Script s = latin ? Script::Latin : Script::Cyrillic;
-        if (latin && !(w & kind::NotRoman) && isRomanNumeral(letters(word_).text))
+        if (latin && !(w & kind::NotRoman) && !word_.touchesDigit &&
+            isRomanNumeral(letters(word_).text))
             return;
         if (w & (latin ? kind::LatinNoCoreTwin : kind::CyrillicNoCoreTwin)) {
+            // A genuine word run together with digits ("gif89", "SQLITE_") is a name: it tells
+            // nothing of its sentence, but a piece of the other alphabet beside it is a finding.
+            if (word_.touchesDigit)
+                return;
             sentence_.count(s);
             line_context_.count(s);
             tokens_[word_.token] |= bit(s);
             return;
         }
-        word_.touchesDigit = word_.touchesDigit || digitAfter;
-        if (!word_.touchesDigit)
-            sentencePending_.push_back(word_);
+        sentencePending_.push_back(word_);
     }
 
     void endSentence() {
@@ -254,66 +320,396 @@ private:
         return t;
     }
 
+    Language cyrillicLanguage(const Surroundings& s) const {
+        if (options_.language != Language::Auto && options_.language != Language::English)
+            return options_.language;
+        if (catalogueLanguage_ != Language::Auto)
+            return catalogueLanguage_;
+        return s.language;
+    }
+
+    Language languageOf(Script s, const Surroundings& around) const {
+        return s == Script::Latin ? Language::English : cyrillicLanguage(around);
+    }
+
+    bool isWord(Language language, std::u32string_view w) const {
+        return lexicon_.isWord(language, w);
+    }
+
+    static std::u32string twinSpelling(std::u32string_view w) {
+        std::u32string out(w);
+        for (char32_t& c : out)
+            if (const char32_t t = twinOf(c))
+                c = t;
+        return out;
+    }
+
+    // The word with its letters of the other alphabet turned into their twins in script.
+    static std::u32string inScript(std::u32string_view w, Script script) {
+        const std::uint16_t foreign = script == Script::Latin ? kind::Cyrillic : kind::Latin;
+        std::u32string out(w);
+        for (char32_t& c : out)
+            if (kindOf(c) & foreign)
+                if (const char32_t t = twinOf(c))
+                    c = t;
+        return out;
+    }
+
+    bool inMsgid(std::u32string_view w) const {
+        return group_ && group_->idWords && group_->idWords->count(std::u32string(w));
+    }
+
     void resolve(const Candidate& c, const Context& context) {
         const bool mixed = (c.kinds & kind::Latin) && (c.kinds & kind::Cyrillic);
-        Script own;
         if (!mixed) {
             // Most suspects are in their own sentence's alphabet: settled before any decoding.
             const Script s = (c.kinds & kind::Latin) ? Script::Latin : Script::Cyrillic;
+            if (c.touchesDigit) {
+                identifier(c);
+                return;
+            }
             if (tokens_[c.token] & bit(s))
                 return;
-            if (context.only() != other(s))
+            if (context.only() != other(s) && c.length > 1)
                 return;
-            report(Verdict::WrongAlphabet, other(s), letters(c), c);
+            if (context.of(other(s)) <= context.of(s) && c.length == 1)
+                return;
+            wrongAlphabet(c, s);
             return;
         }
-        const bool latinGenuine = c.kinds & kind::LatinNoTwin;
-        const bool cyrillicGenuine = c.kinds & kind::CyrillicNoTwin;
-        if (latinGenuine && cyrillicGenuine)
+        const Surroundings around = surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end);
+        if (around.syntax)
             return;
         const Letters l = letters(c);
-        if (latinGenuine) {
-            own = Script::Latin;
-            if (isInflection(l) && context.only() != Script::Latin)
-                return;
-        } else if (cyrillicGenuine) {
-            own = Script::Cyrillic;
-        } else if (context.only() != Script::Unknown) {
-            own = context.only();
-        } else {
-            const auto latin = std::count_if(
-                l.all.begin(), l.all.end(), [](const Letter& x) { return x.c.kind & kind::Latin; });
-            const auto cyrillic = std::count_if(l.all.begin(), l.all.end(), [](const Letter& x) {
-                return x.c.kind & kind::Cyrillic;
-            });
-            own = latin == cyrillic  ? Script::Unknown
-                  : latin > cyrillic ? Script::Latin
-                                     : Script::Cyrillic;
+        if (inMsgid(l.text))
+            return;
+        if (deliberateMix(l.text, around))
+            return;
+        if (c.touchesDigit) {
+            report(Verdict::Mixed, Script::Unknown, l, c, Rule::MixedNoSafeFix, around);
+            return;
         }
-        report(Verdict::Mixed, own, l, c);
+        mixedWord(c, context, l, around);
     }
 
-    // A genuine Latin stem and then a Cyrillic ending of at most three letters.
-    static bool isInflection(const Letters& l) {
+    static bool isCapital(char32_t c) {
+        return (c >= U'A' && c <= U'Z') || (c >= U'\u0410' && c <= U'\u042F') || c == U'\u0401';
+    }
+    static bool isSmall(char32_t c) {
+        return (c >= U'a' && c <= U'z') || (c >= U'\u0430' && c <= U'\u044F') || c == U'\u0451';
+    }
+    static bool isLatinLetter(char32_t c) { return kindOf(c) & kind::Latin; }
+
+    // Mixes that are written on purpose: a Latin stem with a Russian ending, a list of keys
+    // ("НнNn", "ДдYy"), sizes ("ШxВ"), a metavariable glued to an option's letters ("csН",
+    // "pБРВ", "ПРЕФИКСab", "comНОМЕР"), a Latin "I" of a symbol in Russian ("Iмакс").
+    bool deliberateMix(std::u32string_view w, const Surroundings& around) const {
+        std::size_t firstCyrillic = w.size();
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if (!isLatinLetter(w[i])) {
+                firstCyrillic = i;
+                break;
+            }
+        bool stemAndEnding = firstCyrillic > 0 && firstCyrillic < w.size();
+        for (std::size_t i = firstCyrillic; stemAndEnding && i < w.size(); ++i)
+            stemAndEnding = !isLatinLetter(w[i]);
+        if (stemAndEnding && isStem(w.substr(0, firstCyrillic)) &&
+            isInflection(w.substr(firstCyrillic)) &&
+            !isWord(Language::English, inScript(w, Script::Latin)))
+            return true;
+        if (w.size() % 2 == 0 && w.size() <= 8) {
+            bool pairs = true;
+            for (std::size_t i = 0; pairs && i < w.size(); i += 2)
+                pairs = isCapital(w[i]) && w[i + 1] != w[i] && isSmall(w[i + 1]) &&
+                        (w[i + 1] == w[i] + 0x20 || (w[i] == U'\u0401' && w[i + 1] == U'\u0451'));
+            if (pairs)
+                return true;
+        }
+        bool sizes = true, anyX = false;
+        for (const char32_t c : w) {
+            if (c == U'x') {
+                anyX = true;
+                continue;
+            }
+            sizes = sizes && isCapital(c) && !isLatinLetter(c);
+        }
+        if (anyX && sizes)
+            return true;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const bool change = isLatinLetter(w[i]) != isLatinLetter(w[i - 1]);
+            if (!change)
+                continue;
+            // Small Latin letters and then Cyrillic capitals, or two Cyrillic capitals and more
+            // and then small Latin letters.
+            if (isLatinLetter(w[i - 1]) && isSmall(w[i - 1]) && isCapital(w[i]))
+                return true;
+            if (!isLatinLetter(w[i - 1]) && isCapital(w[i - 1]) && i >= 2 && isCapital(w[i - 2]) &&
+                isSmall(w[i]))
+                return true;
+        }
+        const Language language = cyrillicLanguage(around);
+        if (language != Language::Ukrainian && language != Language::Belarusian &&
+            language != Language::Kazakh) {
+            bool onlyI = true, anyCyrillic = false;
+            for (const char32_t c : w) {
+                if (isLatinLetter(c))
+                    onlyI = onlyI && (c == U'I' || c == U'i');
+                else
+                    anyCyrillic = true;
+            }
+            if (onlyI && anyCyrillic && firstCyrillic == 1)
+                return true;
+        }
+        return false;
+    }
+
+    // A word of twins run together with digits or underscores: a finding only when the name it
+    // is part of has letters of the other alphabet ("gif89а", "е2fsck", "SQLITE_ОК").
+    void identifier(const Candidate& c) {
+        if (c.begin < identifierEnd_)
+            return;
+        const Surroundings around = surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end);
+        if (around.syntax)
+            return;
+        bool latin = false, cyrillic = false;
+        for (const char32_t ch : around.identifier) {
+            const std::uint16_t k = kindOf(ch);
+            latin = latin || (k & kind::Latin);
+            cyrillic = cyrillic || (k & kind::Cyrillic);
+        }
+        if (!latin || !cyrillic || inMsgid(around.identifier) ||
+            deliberateMix(around.identifier, around))
+            return;
+        // A piece of several letters is a mistake only when its twin spelling is a word of the
+        // other language and it is none of its own ("SQLITE_ОК", not "СЕРВЕР_DNS").
+        if (around.word.size() > 1) {
+            const Script s = (c.kinds & kind::Latin) ? Script::Latin : Script::Cyrillic;
+            const Script o = other(s);
+            if (!isWord(languageOf(o, around), inScript(around.word, o)) ||
+                isWord(languageOf(s, around), around.word))
+                return;
+        }
+        identifierEnd_ = around.identifierOffset + around.identifierSize;
+        Candidate whole = c;
+        whole.begin = around.identifierOffset;
+        whole.end = identifierEnd_;
+        whole.column = c.column - around.identifierColumnShift;
+        whole.length = std::uint32_t(around.identifier.size());
+        Letters l;
+        l.text = around.identifier;
+        Source s(bytes_, whole.begin, whole.end);
+        Char ch;
+        std::size_t at = whole.begin;
+        std::uint32_t column = whole.column;
+        while (s.next(ch)) {
+            l.all.push_back({ch, at, column++});
+            at += ch.size;
+        }
+        // The word's own alphabet is the identifier's other pieces': the twin-only piece is the
+        // intruder.
+        const Script own = (c.kinds & kind::Latin) ? Script::Cyrillic : Script::Latin;
+        report(Verdict::Mixed, own, l, whole, Rule::MixedNoSafeFix, around);
+    }
+
+    static bool isOneLetterName(std::u32string_view w) {
+        return w.size() == 1 && (kindOf(w[0]) & (kind::Latin | kind::Cyrillic));
+    }
+
+    void wrongAlphabet(const Candidate& c, Script s) {
+        const Surroundings around = surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end);
+        if (around.syntax || around.quoted || around.afterNumber)
+            return;
+        const std::u32string& w = around.word;
+        if (inMsgid(w))
+            return;
+        const Script o = other(s);
+        const Language own = languageOf(s, around), target = languageOf(o, around);
+        const auto scriptOf = [](std::u32string_view word) {
+            std::uint16_t k = 0;
+            for (const char32_t ch : word)
+                k |= kindOf(ch);
+            return (k & kind::Latin) && !(k & kind::Cyrillic)   ? Script::Latin
+                   : (k & kind::Cyrillic) && !(k & kind::Latin) ? Script::Cyrillic
+                                                                : Script::Unknown;
+        };
+        if (w.size() == 1) {
+            // A preposition, a conjunction or the article governs the word after it.
+            static constexpr std::u32string_view RussianOnes = U"coayCOABK";
+            static constexpr std::u32string_view EnglishOnes = U"\u0430\u0410";
+            const bool known = s == Script::Latin ? RussianOnes.find(w[0]) != std::u32string::npos
+                                                  : EnglishOnes.find(w[0]) != std::u32string::npos;
+            if (!known || !around.nextAdjacent || scriptOf(around.next) != o || around.columnAfter)
+                return;
+            // A capital is a preposition only where a sentence starts ("C днём"); inside one it
+            // is a name ("библиотека C", "процесс A").
+            const bool capital = w[0] < U'a' || (w[0] >= U'\u0410' && w[0] <= U'\u042F');
+            if (capital && !around.previous.empty())
+                return;
+            if (isOneLetterName(around.next) ||
+                (isOneLetterName(around.previous) && scriptOf(around.previous) == s))
+                return;
+            // After a preposition or a conjunction a letter is what they govern: a name ("от a
+            // до z", "x и y", "в y").
+            static const std::set<std::u32string_view> Governing = {
+                U"в",  U"с",   U"к",     U"у", U"о",   U"об", U"от", U"до",  U"из", U"на", U"за",
+                U"по", U"для", U"между", U"и", U"или", U"а",  U"но", U"and", U"or", U"of", U"to"};
+            if (Governing.count(around.previous) || Governing.count(around.next))
+                return;
+            // The Russian conjunction "а" follows a comma ("Play, а Bug"), or a Russian word.
+            if (s == Script::Cyrillic &&
+                (scriptOf(around.previous) == Script::Cyrillic ||
+                 (!around.previousAdjacent && isCapital(around.next.front()))))
+                return;
+        } else {
+            if (!lexicon_.has(target))
+                return;
+            // Capitals of two or three letters are acronyms ("MH", "CET", "TCP").
+            if (s == Script::Latin && w.size() <= 3 &&
+                std::all_of(w.begin(), w.end(), [](char32_t ch) { return ch < U'a'; }))
+                return;
+            const std::u32string twin = twinSpelling(w);
+            if (!isWord(target, twin) || isWord(own, w))
+                return;
+        }
+        report(Verdict::WrongAlphabet, o, letters(c), c, Rule::WrongAlphabet, around);
+    }
+
+    // The endings a Russian word takes after a foreign stem: cases, numbers and the suffixes
+    // that make a noun or an adjective of it ("SMSки", "Linuxовый").
+    static bool isInflection(std::u32string_view e) {
+        static const std::set<std::u32string_view> endings = {
+            U"а",    U"я",     U"у",       U"ю",    U"е",    U"и",    U"ы",      U"о",
+            U"ом",   U"ем",    U"ой",      U"ей",   U"ою",   U"ам",   U"ям",     U"ах",
+            U"ях",   U"ами",   U"ями",     U"ов",   U"ев",   U"ёв",   U"ый",     U"ий",
+            U"ая",   U"ое",    U"ые",      U"ого",  U"его",  U"ому",  U"ему",    U"ую",
+            U"ым",   U"им",    U"ых",      U"их",   U"ка",   U"ки",   U"ке",     U"ку",
+            U"кой",  U"ком",   U"ках",     U"кам",  U"ками", U"ок",   U"овый",   U"овая",
+            U"овое", U"овые",  U"овского", U"ский", U"ская", U"ское", U"ские",   U"ского",
+            U"шник", U"шники", U"ер",      U"еры",  U"ера",  U"ить",  U"ит",     U"ят",
+            U"ят",   U"ь",     U"ью",      U"ей",   U"ам",   U"ство", U"овский", U"овском",
+            U"ные",  U"ный",   U"ная",     U"ное"};
+        std::u32string lowered(e);
+        for (char32_t& c : lowered)
+            if (c >= U'А' && c <= U'Я')
+                c += 0x20;
+        return endings.count(lowered) != 0;
+    }
+
+    // A name or a word: known to the English dictionary, or written as names are (a capital
+    // inside, all capitals, a capital first and three letters or more).
+    bool isStem(std::u32string_view stem) const {
+        // A stem of twins only is a Russian word's letters typed in Latin ("peка").
+        if (std::all_of(stem.begin(), stem.end(), [](char32_t c) { return hasCoreTwin(c); }))
+            return false;
+        if (stem.size() >= 3 && isWord(Language::English, stem))
+            return true;
+        std::size_t capitals = 0;
+        for (std::size_t i = 0; i < stem.size(); ++i)
+            capitals += stem[i] >= U'A' && stem[i] <= U'Z';
+        if (capitals == stem.size() && stem.size() >= 2)
+            return true;
+        if (capitals > 0 && !(stem[0] >= U'A' && stem[0] <= U'Z'))
+            return true;
+        if (capitals > 1)
+            return true;
+        return capitals == 1 && stem.size() >= 3;
+    }
+
+    // Latin vowels with an accent that Russian text puts on its own vowels to mark the stress:
+    // in a Cyrillic word they are intruders with no twin.
+    static bool isAccentedVowel(char32_t c) {
+        return std::u32string_view(U"áéóúýàèòùÁÉÓÚÝÀÈÒÙ").find(c) != std::u32string_view::npos;
+    }
+
+    void mixedWord(const Candidate& c, const Context& context, const Letters& l,
+                   const Surroundings& around) {
+        bool latinGenuine = false, cyrillicGenuine = false, accented = false;
+        for (const Letter& x : l.all) {
+            if ((x.c.kind & kind::Latin) && isAccentedVowel(x.c.code))
+                accented = true;
+            else if (x.c.kind & kind::LatinNoTwin)
+                latinGenuine = true;
+            if (x.c.kind & kind::CyrillicNoTwin)
+                cyrillicGenuine = true;
+        }
+        // The runs: a Latin stem and a Cyrillic ending, or anything else.
         std::size_t firstCyrillic = l.all.size();
-        for (std::size_t i = 0; i < l.all.size(); ++i) {
+        for (std::size_t i = 0; i < l.all.size(); ++i)
             if (l.all[i].c.kind & kind::Cyrillic) {
                 firstCyrillic = i;
                 break;
             }
-        }
-        std::size_t ending = 0;
-        for (std::size_t i = firstCyrillic; i < l.all.size(); ++i) {
+        bool stemAndEnding = firstCyrillic > 0 && firstCyrillic < l.all.size();
+        for (std::size_t i = firstCyrillic; stemAndEnding && i < l.all.size(); ++i)
             if (l.all[i].c.kind & kind::Latin)
-                return false;
-            ending += (l.all[i].c.kind & kind::Cyrillic) ? 1 : 0;
+                stemAndEnding = false;
+        const std::u32string_view text(l.text);
+        if (accented && !latinGenuine) {
+            report(Verdict::Mixed, Script::Cyrillic, l, c, Rule::MixedNoSafeFix, around);
+            return;
         }
-        return ending <= 3;
+        if (stemAndEnding && latinGenuine && context.only() != Script::Latin) {
+            const std::u32string_view stem = text.substr(0, firstCyrillic);
+            const std::u32string_view ending = text.substr(firstCyrillic);
+            const std::u32string latinised = inScript(text, Script::Latin);
+            const bool endingTwins = std::all_of(ending.begin(), ending.end(),
+                                                 [](char32_t ch) { return hasCoreTwin(ch); });
+            if (endingTwins && isWord(Language::English, latinised) &&
+                !isWord(Language::English, stem)) {
+                report(Verdict::Mixed, Script::Latin, l, c, Rule::MixedLetters, around);
+                return;
+            }
+            if (isStem(stem) && isInflection(ending))
+                return;
+        }
+        if (latinGenuine && cyrillicGenuine) {
+            report(Verdict::Mixed, Script::Unknown, l, c, Rule::MixedNoSafeFix, around);
+            return;
+        }
+        Script own;
+        bool sure = true;
+        if (latinGenuine) {
+            own = Script::Latin;
+        } else if (cyrillicGenuine) {
+            own = Script::Cyrillic;
+        } else if (isRomanNumeral(inScript(text, Script::Latin))) {
+            own = Script::Latin;
+        } else {
+            // Twins all: the spelling a dictionary knows, else the sentence's alphabet.
+            std::u32string latin(text), cyrillic(text);
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const bool isLatin = l.all[i].c.kind & kind::Latin;
+                if (isLatin)
+                    cyrillic[i] = twinOf(text[i]);
+                else
+                    latin[i] = twinOf(text[i]);
+            }
+            const bool latinWord = isWord(Language::English, latin);
+            const bool cyrillicWord = isWord(cyrillicLanguage(around), cyrillic);
+            if (latinWord != cyrillicWord) {
+                own = latinWord ? Script::Latin : Script::Cyrillic;
+            } else if (context.only() != Script::Unknown) {
+                own = context.only();
+                sure = own == Script::Latin ? latinWord : cyrillicWord;
+            } else {
+                const auto latinCount =
+                    std::count_if(l.all.begin(), l.all.end(),
+                                  [](const Letter& x) { return x.c.kind & kind::Latin; });
+                const auto cyrillicCount = std::ptrdiff_t(l.all.size()) - latinCount;
+                own = latinCount == cyrillicCount  ? Script::Unknown
+                      : latinCount > cyrillicCount ? Script::Latin
+                                                   : Script::Cyrillic;
+                sure = own == Script::Latin ? latinWord : cyrillicWord;
+            }
+        }
+        report(Verdict::Mixed, own, l, c, sure ? Rule::MixedLetters : Rule::MixedNoSafeFix, around);
     }
 
-    void report(Verdict verdict, Script own, const Letters& l, const Candidate& c) {
+    void report(Verdict verdict, Script own, const Letters& l, const Candidate& c, Rule rule,
+                const Surroundings& around) {
         WordFinding f;
         f.verdict = verdict;
+        f.rule = rule;
         f.wordScript = own;
         // Of a word whose alphabet nothing tells, the Latin letters are named: one side must be.
         f.intruderScript = own == Script::Unknown ? Script::Latin : other(own);
@@ -321,28 +717,46 @@ private:
         f.size = c.end - c.begin;
         f.line = c.line;
         f.column = c.column;
+        f.length = c.length;
         f.word = l.text;
+        f.wholeWord = verdict == Verdict::WrongAlphabet;
         const std::uint16_t foreign =
             f.intruderScript == Script::Latin ? kind::Latin : kind::Cyrillic;
+        // Ukrainian and Belarusian "і", "ї" go into words of those languages and Kazakh only.
+        const Language language = cyrillicLanguage(around);
+        const bool iAllowed = language == Language::Ukrainian || language == Language::Belarusian ||
+                              language == Language::Kazakh;
         std::u32string fix = l.text;
-        bool fixable = own != Script::Unknown;
+        bool fixable = own != Script::Unknown && rule != Rule::MixedNoSafeFix;
         for (std::size_t i = 0; i < l.all.size(); ++i) {
             const Letter& x = l.all[i];
             if (!(x.c.kind & foreign))
                 continue;
-            const char32_t twin = twinIn(x.c.code);
+            char32_t twin = twinIn(x.c.code);
+            if (own == Script::Cyrillic && !iAllowed && twin && !hasCoreTwin(twin) &&
+                twin != U'\u0401' && twin != U'\u0451')
+                twin = 0;
             f.intruders.push_back({x.offset, x.c.size, x.column, x.c.code, twin});
             fixable = fixable && twin;
             fix[i] = twin;
         }
         if (fixable)
             f.fix = std::move(fix);
+        else if (f.rule == Rule::MixedLetters)
+            f.rule = Rule::MixedNoSafeFix;
         findings_.push_back(std::move(f));
     }
 
+public:
+    Language catalogueLanguage_ = Language::Auto;
+
+private:
     std::string_view bytes_;
     TextFormat format_;
-    Source source_;
+    const CheckOptions& options_;
+    const Lexicon& lexicon_;
+    std::size_t low_ = 0, high_ = 0, identifierEnd_ = 0;
+    const Group* group_ = nullptr;
     std::uint32_t line_ = 1;
     Candidate word_{};
     std::uint32_t token_ = 0;
@@ -354,21 +768,163 @@ private:
 
 } // namespace
 
-std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format) {
+const char* ruleId(Rule rule) {
+    switch (rule) {
+    case Rule::MixedLetters:
+        break;
+    case Rule::MixedNoSafeFix:
+        return "mixed-no-safe-fix";
+    case Rule::WrongAlphabet:
+        return "wrong-alphabet";
+    }
+    return "mixed-letters";
+}
+
+bool dictionariesMissing(const Lexicon* lexicon) {
+    const Lexicon& l = lexicon ? *lexicon : Lexicon::system();
+    return !l.has(Language::English) && !l.has(Language::Russian);
+}
+
+namespace {
+
+bool isCatalogue(std::string_view bytes, TextFormat format, const CheckOptions& options) {
+    if (format.encoding != Encoding::Utf8 && format.encoding != Encoding::Cp1251)
+        return false;
+    if (options.kind == TextKind::Auto)
+        return looksLikeCatalogue(bytes);
+    return options.kind == TextKind::Catalogue;
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s;
+}
+
+// The charset a catalogue's header names, when it is one the engine does not read directly
+// (not UTF-8, code page 1251 or ASCII); empty otherwise.
+std::string foreignCharset(const Catalogue& c) {
+    const std::string n = lowerAscii(c.charset);
+    if (n.empty() || n == "utf-8" || n == "utf8" || n == "cp1251" || n == "windows-1251" ||
+        n == "ascii" || n == "us-ascii" || n == "charset")
+        return {};
+    return c.charset;
+}
+
+// The Latin words of a catalogue's msgid strings.
+template <class Source>
+std::set<std::u32string> idWords(std::string_view bytes, const CatalogueEntry& e) {
+    std::set<std::u32string> out;
+    for (const CatalogueString& s : e.msgid) {
+        Source source(bytes, s.begin, s.end);
+        Char c;
+        std::u32string word;
+        bool latin = false;
+        const auto flush = [&] {
+            if (latin && !word.empty())
+                out.insert(word);
+            word.clear();
+            latin = false;
+        };
+        while (source.next(c)) {
+            if (c.kind & (kind::Letter | kind::Mark) || c.code == U'_' ||
+                (c.code >= U'0' && c.code <= U'9')) {
+                word += c.code;
+                latin = latin || (c.kind & kind::Latin);
+            } else {
+                flush();
+            }
+        }
+        flush();
+    }
+    return out;
+}
+
+template <class Source>
+std::vector<WordFinding> checkCatalogue(std::string_view bytes, TextFormat format,
+                                        const CheckOptions& options, const Catalogue& c) {
+    std::vector<Segment> segments;
+    std::vector<std::set<std::u32string>> words;
+    words.reserve(c.entries.size() * 2);
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+        const CatalogueEntry& e = c.entries[i];
+        if (e.msgid.empty() || (i == 0 && e.msgid.front().begin == e.msgid.front().end))
+            continue;
+        words.push_back(idWords<Source>(bytes, e));
+        for (const auto& str : e.msgstr) {
+            for (std::size_t k = 0; k < str.size(); ++k)
+                segments.push_back(
+                    {str[k].begin, str[k].end, str[k].line, str[k].column, k + 1 == str.size()});
+            if (!str.empty())
+                groups.push_back({&words.back()});
+        }
+    }
+    Scanner<Source> scanner(bytes, format, options);
+    if (const auto l = languageNamed(c.language))
+        scanner.catalogueLanguage_ = *l == Language::English ? Language::Auto : *l;
+    return scanner.run(segments, groups);
+}
+
+} // namespace
+
+std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
+                                    const CheckOptions& options) {
+    if (isCatalogue(bytes, format, options)) {
+        const Catalogue c = readCatalogue(bytes, format.encoding == Encoding::Utf8);
+        const std::string charset = foreignCharset(c);
+        if (!charset.empty()) {
+            std::string utf8;
+            if (convertCharset(bytes, charset, "UTF-8", utf8)) {
+                // The findings of the text as UTF-8: their lines and columns are the file's.
+                CheckOptions o = options;
+                o.kind = TextKind::Catalogue;
+                return checkWords(utf8, {Encoding::Utf8, false}, o);
+            }
+        } else {
+            const std::string n = lowerAscii(c.charset);
+            if (n == "utf-8" || n == "utf8")
+                format.encoding = Encoding::Utf8;
+            if (format.encoding == Encoding::Utf8)
+                return checkCatalogue<Utf8Source>(bytes, format, options,
+                                                  readCatalogue(bytes, true));
+            return checkCatalogue<Cp1251Source>(bytes, format, options, c);
+        }
+    }
     return withSource(bytes, format, [&](auto source) {
-        return Scanner<decltype(source)>(bytes, format, source).run();
+        using Source = decltype(source);
+        const std::size_t begin = textStart(bytes, format);
+        Scanner<Source> scanner(bytes, format, options);
+        return scanner.run({{begin, bytes.size(), 1, 1, true}}, {});
     });
 }
 
 std::string applyFixes(std::string_view bytes, TextFormat format,
-                       const std::vector<WordFinding>& findings) {
+                       const std::vector<WordFinding>& findings, FixScope scope,
+                       const CheckOptions& options) {
+    if (isCatalogue(bytes, format, options)) {
+        const std::string charset = foreignCharset(readCatalogue(bytes, false));
+        std::string utf8, back;
+        if (!charset.empty()) {
+            // The findings are of the text as UTF-8 (checkWords): fixed there, then written
+            // back in the catalogue's charset, or not at all.
+            if (!convertCharset(bytes, charset, "UTF-8", utf8))
+                return std::string(bytes);
+            CheckOptions o = options;
+            o.kind = TextKind::Catalogue;
+            const std::string fixed = applyFixes(utf8, {Encoding::Utf8, false}, findings, scope, o);
+            if (!convertCharset(fixed, "UTF-8", charset, back))
+                return std::string(bytes);
+            return back;
+        }
+    }
     struct Edit {
         std::size_t offset, size;
         std::string bytes;
     };
     std::vector<Edit> edits;
     for (const WordFinding& f : findings) {
-        if (f.fix.empty())
+        if (f.fix.empty() || (f.wholeWord && scope != FixScope::WholeWords))
             continue;
         for (const Intruder& i : f.intruders)
             edits.push_back({i.offset, i.size, encodeChar(i.twin, format.encoding)});

@@ -12,10 +12,13 @@
 #include "platform/RichEdit.h"
 #include "platform/Shell.h"
 #include "platform/TextAdapters.h"
+#include "platform/WordMarker.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -41,6 +44,10 @@ TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>(
     loadDesign(this, *ui);
     // The look-alikes' red and blue need a light page, whatever the desktop's palette.
     platform::keepLightPage(*ui->RichEdit1);
+    // The words the word engine reports are underlined as the text changes; a fix must fit the
+    // encoding the document is written back in.
+    marker_ =
+        new platform::WordMarker(*ui->RichEdit1, [] { return DocumentFileFormat.text.encoding; });
     // Files dropped from the desktop open as "Открыть" opens them. Queued, so that the drop is
     // over and its source free again before any question or error box comes up.
     connect(
@@ -53,6 +60,10 @@ TForm1::~TForm1() = default;
 
 platform::RichEdit& TForm1::editor() const {
     return *ui->RichEdit1;
+}
+
+platform::WordMarker& TForm1::marker() const {
+    return *marker_;
 }
 
 void TForm1::FormCreate() {
@@ -145,14 +156,24 @@ void TForm1::N10Click() {
             path = DocumentFileName;
         else
             return; // no file to write to: the text stays unsaved
-        // Another program, or another Glimt, may have written the file since it was read here.
-        if (path == DocumentFileName && platform::documentFileChangedOnDisk(path) &&
-            !userSaysYes(
-                QStringLiteral("Файл \"%1\" изменён другой программой.\rЗаменить его ?").arg(path),
-                QStringLiteral("Подтвердите замену")))
-            return;
+        // Another program, or another Glimt, may have written the file since it was read here,
+        // or put another file, or a link to one, under its name: the question names the file
+        // the save would now write.
+        std::optional<platform::DiskLook> look;
+        if (path == DocumentFileName) {
+            look = platform::lookAtDocumentFile(path);
+            if (look->changed &&
+                !userSaysYes(
+                    QStringLiteral("Файл \"%1\" изменён другой программой.\rЗаменить его ?")
+                        .arg(look->leadsTo),
+                    QStringLiteral("Подтвердите замену")))
+                return;
+        }
         platform::RichEdit& edit = *ui->RichEdit1;
-        platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
+        const glimt::DocumentFormat format = saveFormat();
+        platform::writeDocumentFile(path, platform::documentBytes(edit, format),
+                                    look ? &*look : nullptr);
+        DocumentFileFormat = format;
         DocumentFileName = path;
         edit.setModified(false);
     });
@@ -175,12 +196,25 @@ void TForm1::N11Click() {
                          QStringLiteral("Подтвердите замену")))
             return;
         platform::RichEdit& edit = *ui->RichEdit1;
-        platform::writeDocumentFile(path, platform::documentBytes(edit, DocumentFileFormat));
+        const glimt::DocumentFormat format = saveFormat();
+        platform::writeDocumentFile(path, platform::documentBytes(edit, format));
+        DocumentFileFormat = format;
         // The next save, confirmed or not, goes to the file that was written.
         DocumentFileName = path;
         dialog.setFileName(path);
         edit.setModified(false);
     });
+}
+
+glimt::DocumentFormat TForm1::saveFormat() {
+    // A code page file would hold "?" for them: the user says whether it is to be UTF-8 instead.
+    if (DocumentFileFormat.text.encoding == glimt::Encoding::Cp1251 &&
+        !ui->RichEdit1->holdsOnlyCodePage() &&
+        userSaysYes(QStringLiteral("В кодировке файла нет некоторых символов документа. "
+                                   "Сохранить файл в UTF-8?"),
+                    QStringLiteral("Подтвердите сохранение")))
+        return platform::utf8InsteadOf(DocumentFileFormat);
+    return DocumentFileFormat;
 }
 
 void TForm1::SaveDialog1Show() {

@@ -13,7 +13,8 @@ class TForm1;
 
 namespace platform {
 class RichEdit;
-}
+class WordMarker;
+} // namespace platform
 
 // The main window: the document editor, the highlighting pass and the file commands.
 class TForm1 : public platform::Form {
@@ -24,6 +25,8 @@ public:
     ~TForm1() override;
 
     platform::RichEdit& editor() const;
+    // What marks the words of the document that the word engine reports.
+    platform::WordMarker& marker() const;
 
     // Asked when the desktop session is about to end: whether it may end as far as this window
     // is concerned. It asks the same question as closing the window does.
@@ -56,8 +59,12 @@ private:
     // Asks about unsaved changes, if there are any, before the text is replaced.
     bool mayReplaceDocument();
     void readDocument(const QString& path);
+    // The format a save writes: the document's own, unless the user would have UTF-8 instead of
+    // losing characters to the code page.
+    glimt::DocumentFormat saveFormat();
 
     std::unique_ptr<Ui::TForm1> ui;
+    platform::WordMarker* marker_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const std::string fixed = applyFixes(bytes, format, findings);
+    const std::string fixed = applyFixes(bytes, format, findings, FixScope::WholeWords);
     const auto before = decode(bytes, format), after = decode(fixed, format);
     check(before.size() == after.size());
     for (std::size_t k = 0; k < before.size(); ++k) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/Identity.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,30 +9,35 @@
 
 namespace platform {
 
-// A document's file is read whole and written whole, as bytes: what the bytes mean is the
-// editor's matter. Every failure raises platform::Error with the text the user is shown:
-// "Cannot open file "<path>". <the system's description>" or "Cannot create file ..." likewise.
+// A document's file is read whole and written whole, as bytes, through the file layer (files/):
+// what the bytes mean is the editor's matter. Every failure raises platform::Error with the text
+// the user is shown: "Cannot open file "<path>". <the system's description>" or "Cannot create
+// file ..." likewise.
 
 // The most characters the editor holds.
 constexpr qsizetype kMaxDocumentCharacters = 2147483632;
 
 // Only a regular file is read (a device or a pipe would never end, or never start); one that the
 // editor could not hold, by its length or by the memory its loading would take, is refused
-// before anything is read into the editor.
+// before anything is read into the editor. Which file the path led to is kept for the next save.
 QByteArray readDocumentFile(const QString& path);
 
-// The file written is the one the path leads to through any symbolic links. It stays byte for
-// byte as it was unless the whole new text reached the disk: the text goes to a temporary file
-// beside it that then takes its name, with the old file's owner, group, mode, access lists and
-// extended attributes. Where that replacement cannot be made, or would not be the same file (a
-// folder that refuses new files, a sticky folder, a file with other names, an owner the user may
-// not give), the file is written in place, after a copy of its old text is kept (RecoveryCopy.h)
-// and with the old text put back if the write fails. Anything but a regular file is refused.
-void writeDocumentFile(const QString& path, std::string_view bytes);
+// What a save finds on the disk under the document's name before it writes.
+struct DiskLook {
+    // The file was read or written here and another program has since changed it, or the name
+    // now leads to another file (replaced, or a link swapped in).
+    bool changed = false;
+    QString leadsTo; // the path the name leads to now, every link resolved
+    bool known = false;
+    files::FileIdentity found; // what the save must still find there
+};
 
-// Whether the file at path was read or written here and has been replaced, or changed its size
-// or modification time, since.
-bool documentFileChangedOnDisk(const QString& path);
+DiskLook lookAtDocumentFile(const QString& path);
+
+// The file written is the one the path leads to through any symbolic links, and, after a look,
+// only the file that look found: one replaced since is left alone and the save fails. The rest
+// (the replacement beside it, in place with a recovery copy, refusals) is files/Write.h.
+void writeDocumentFile(const QString& path, std::string_view bytes, const DiskLook* look = nullptr);
 
 // A write past the process's file-size limit then fails like any other write, with its error
 // shown, instead of ending the program.

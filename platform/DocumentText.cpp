@@ -2,6 +2,7 @@
 
 #include "RichEdit.h"
 #include "TextAdapters.h"
+#include "core/Cp1251.h"
 
 #include <QString>
 
@@ -59,11 +60,39 @@ std::optional<glimt::DocumentFormat> loadDocument(RichEdit& edit, std::string_vi
     return decoded.format;
 }
 
+namespace {
+
+// The code page text of a document that holds characters the code page cannot: each of them one
+// '?', a pair of surrogates as much as any other character.
+std::string codePageBytes(const RichEdit& edit) {
+    const QString text = edit.qtText();
+    std::string out;
+    out.reserve(std::size_t(text.size()) + std::size_t(text.size()) / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QChar(RichEdit::kLineEnd)) {
+            out += "\r\n";
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        const int byte = glimt::cp1251::fromUnicode(c.unicode());
+        out += byte < 0 ? '?' : char(byte);
+    }
+    return out;
+}
+
+} // namespace
+
 std::string documentBytes(const RichEdit& edit, const glimt::DocumentFormat& format) {
     if (format.text.encoding == glimt::Encoding::Cp1251)
-        return edit.text();
+        return edit.holdsOnlyCodePage() ? edit.text() : codePageBytes(edit);
     const QString text = edit.qtText();
     return glimt::encodeUnicode(unitsView(text), format.text, RichEdit::kLineEnd, format.lineBreak);
+}
+
+glimt::DocumentFormat utf8InsteadOf(const glimt::DocumentFormat& format) {
+    return {{glimt::Encoding::Utf8, false}, format.lineBreak};
 }
 
 } // namespace platform

@@ -28,7 +28,13 @@ glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes);
 std::optional<glimt::DocumentFormat> loadDocument(RichEdit& edit, std::string_view bytes,
                                                   const Progress& progress);
 
-// The bytes that write the editor's text in format.
+// The bytes that write the editor's text in format; in code page 1251 a character the code page
+// cannot hold is written as '?'.
 std::string documentBytes(const RichEdit& edit, const glimt::DocumentFormat& format);
+
+// The format a save writes the document in: its own, or, when the user chose it for a code page
+// document holding characters the code page cannot, UTF-8 without a byte order mark, its line
+// breaks CR LF as the code page file had them.
+glimt::DocumentFormat utf8InsteadOf(const glimt::DocumentFormat& format);
 
 } // namespace platform

@@ -122,6 +122,10 @@ void PositionIndex::seekLine(int pos) const {
     const int chunks = int((mirror_.size() - 1) / kChunk) + 1;
     int low = 0;
     int high = chunks - 1;
+    // Stretches before an edit keep their counts: a position among them is found without
+    // counting the rest of the document again, which a key press would otherwise cost.
+    if (const int known = std::min(counted_, chunks) - 1; known > 0 && chunkCrlf(known) > pos)
+        high = known - 1;
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
         if (chunkCrlf(mid) <= pos)
@@ -139,7 +143,11 @@ void PositionIndex::seekLine(int pos) const {
 }
 
 int PositionIndex::toQt(int pos, int* placed) const {
-    pos = std::clamp(pos, 0, length());
+    // A position past the end lands on the last line's end all the same: the length, which
+    // takes counting the whole document after an edit, is not needed for that.
+    pos = std::max(pos, 0);
+    if (length_ >= 0)
+        pos = std::min(pos, length_);
     const Line& line = lineAt(pos);
     // Off the middle of a line break (or past the end), the position goes back to the end of
     // the line's text.

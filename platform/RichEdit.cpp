@@ -2,6 +2,7 @@
 
 #include "DocumentBuilder.h"
 #include "InputFilter.h"
+#include "RichEditAccessible.h"
 #include "TextAdapters.h"
 #include "core/Cp1251.h"
 
@@ -23,6 +24,7 @@ RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent), doc_(document()), 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    installRichEditAccessibility();
     overlay_.reset(std::size_t(doc_->characterCount()));
     connect(doc_, &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
     const auto moved = [this] { selection_.widgetMoved(); };
@@ -54,6 +56,7 @@ bool RichEdit::setText(std::string_view bytes, const Progress& progress) {
     // The bytes are at hand: the mirror is made from them, not read back from the document.
     mirror_.adopt(std::move(prepared.mirror), std::move(prepared.soft), true);
     unicode_ = false;
+    foreign_ = false;
     loaded();
     return true;
 }
@@ -87,6 +90,7 @@ bool RichEdit::setUnicodeText(QString text, const Progress& progress) {
         return false;
     mirror_.load(prepared.content, std::move(prepared.soft), gather);
     unicode_ = true;
+    foreign_ = false;
     loaded();
     return true;
 }
@@ -114,6 +118,8 @@ void RichEdit::loaded() {
         mirror_.rebuild(*doc_);
     overlay_.reset(std::size_t(doc_->characterCount()));
     selection_.documentReplaced();
+    marks_.clear();
+    emit documentReplaced();
 }
 
 QString RichEdit::qtText() const {
@@ -177,7 +183,7 @@ void RichEdit::setModified(bool modified) {
 int RichEdit::toQt(int pos, int* placed) const {
     int qtPos = index_.toQt(pos, placed);
     // The mirror holds '?' for both halves of a pair: only there is the document itself asked.
-    if (unicode_ && qtPos > 0 && mirror_.at(qtPos) == '?' && secondHalfAt(qtPos)) {
+    if (keepsEveryUnit() && qtPos > 0 && mirror_.at(qtPos) == '?' && secondHalfAt(qtPos)) {
         --qtPos;
         if (placed)
             --*placed;
@@ -338,20 +344,49 @@ bool RichEdit::viewportEvent(QEvent* e) {
 }
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {
-    if (const auto allowed = admissibleKey(*e, unicode_)) {
+    if (const auto allowed = admissibleKey(*e, true)) {
+        noteForeign(allowed->text());
         QPlainTextEdit::keyPressEvent(allowed.get());
         e->setAccepted(allowed->isAccepted());
         return;
     }
+    noteForeign(e->text());
     QPlainTextEdit::keyPressEvent(e);
 }
 
 void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
-    if (const auto allowed = admissibleInput(*e, unicode_)) {
+    if (const auto allowed = admissibleInput(*e, true)) {
+        noteForeign(allowed->commitString());
         QPlainTextEdit::inputMethodEvent(allowed.get());
         return;
     }
+    noteForeign(e->commitString());
     QPlainTextEdit::inputMethodEvent(e);
+}
+
+QString RichEdit::admit(QStringView text) {
+    QString admitted = admissibleText(text, true);
+    noteForeign(admitted);
+    return admitted;
+}
+
+void RichEdit::noteForeign(QStringView admitted) {
+    if (unicode_ || foreign_)
+        return;
+    for (const QChar c : admitted)
+        if (!glimt::cp1251::representable(c.unicode())) {
+            foreign_ = true;
+            return;
+        }
+}
+
+bool RichEdit::holdsOnlyCodePage() const {
+    if (!keepsEveryUnit())
+        return true;
+    const QString text = qtText();
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == QChar(kLineEnd) || glimt::cp1251::representable(c.unicode());
+    });
 }
 
 void RichEdit::focusInEvent(QFocusEvent* e) {
@@ -376,6 +411,9 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
         e->ignore();
         return;
     }
+    const int at = e->reason() == QContextMenuEvent::Mouse ? positionAt(e->pos())
+                                                           : index_.fromQt(textCursor().position());
+    emit contextMenuAboutToShow(menu, at);
     menu->popup(e->globalPos());
     e->accept();
 }
@@ -383,12 +421,16 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
 // ---- the parts follow the document ---------------------------------------------------------
 
 void RichEdit::onContentsChange(int position, int removed, int added) {
+    // The removed text's width is read off the mirror before it follows.
+    const int removedWidth = crlfWidth(position, position + removed);
     index_.invalidate(position);
     lineTextQtPos_ = -1;
     selection_.widgetMoved();
     const CodePageMirror::Change change = mirror_.follow(*doc_, position, removed, added);
     overlay_.follow(*doc_, change.position, change.removed, change.added, position,
                     position + added);
+    followMarks(position, removed, added);
+    emit edited(index_.fromQt(position), removedWidth, crlfWidth(position, position + added));
 }
 
 void RichEdit::paintEvent(QPaintEvent* e) {
@@ -401,6 +443,7 @@ void RichEdit::paintEvent(QPaintEvent* e) {
             break;
     }
     QPlainTextEdit::paintEvent(e);
+    paintMarks();
 }
 
 } // namespace platform

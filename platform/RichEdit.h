@@ -5,23 +5,30 @@
 #include "DocumentBuilder.h"
 #include "PendingSelection.h"
 #include "PositionIndex.h"
+#include "WordMark.h"
 #include "core/Editor.h"
 #include "core/TextEncoding.h"
 
 #include <QPlainTextEdit>
 
+class QMenu;
+
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 // The document editor. It speaks to its callers in positions that count each line break as the
 // two characters CR LF, whatever Qt counts inside.
 //
-// A document read from code page 1251 holds only characters of that code page: whatever else is
-// typed, pasted or dropped into it becomes '?'. A document read from UTF-8 or UTF-16 (the
-// Unicode mode) keeps every character. Either way, text() and selText() give the text in code
-// page 1251, a character the code page cannot hold as '?', so the walk never matches one.
+// Every character typed, pasted or dropped is kept, in a document read from code page 1251 too
+// (whose file may then be written in UTF-8, or with '?' for them: the window's matter). A
+// document read from UTF-8 or UTF-16 is in the Unicode mode. Either way, text() and selText()
+// give the text in code page 1251, each code unit the code page cannot hold as '?', so the walk
+// never matches one.
 //
 // A character outside the Basic Multilingual Plane counts as two positions, its two UTF-16 code
 // units, and nothing is ever placed between them: like a position between the CR and the LF of a
@@ -61,6 +68,8 @@ public:
     void setUnicodeText(QString text);
     bool setUnicodeText(QString text, const Progress& progress);
     bool isUnicode() const { return unicode_; }
+    // Whether the code page can hold every character of the document (line breaks aside).
+    bool holdsOnlyCodePage() const;
     // The whole text as the document holds it, each line break of the given kind.
     std::u16string unicodeText(glimt::LineBreak lineBreak) const;
     // The highlighting pass of the "Eng" walk, then the "Rus" walk, each when its mode is on,
@@ -85,6 +94,9 @@ public:
     QString popupMenu() const { return popupMenu_; }
     void setPopupMenu(const QString& name) { popupMenu_ = name; }
 
+    // Text over the selection as if it were typed: what the document may hold of it.
+    void insertTyped(QStringView text);
+
     // Hands the kept selection and colours to the widget now rather than at the next event.
     void flush();
 
@@ -92,7 +104,39 @@ public:
     // characters the code page cannot hold become '?'.
     static QString admissible(QStringView text);
 
+    // ---- word marks: wavy underlines that follow the text ----
+    // An edit drops the marks it touches and moves the later ones with their words; a new
+    // document has none. Marks are never part of the document: they neither mark it modified
+    // nor reach a file, and leave the colours and the selection alone.
+
+    // Replaces the marks that start in [from, to) by marks, sorted, each inside [from, to).
+    void setMarks(int from, int to, const std::vector<WordMark>& marks);
+    // The marks that overlap [from, to), in order.
+    std::vector<WordMark> marks(int from, int to) const;
+    // The mark holding the character at pos.
+    std::optional<WordMark> markAt(int pos) const;
+    // The text of [from, to) as the document holds it, each line break one '\n'.
+    QString textBetween(int from, int to) const;
+    // The line holding pos, from its first position to its end, the line break left out.
+    std::pair<int, int> lineSpan(int pos) const;
+    // The first and the last position of the lines on the screen.
+    std::pair<int, int> visibleSpan() const;
+    // The position of the character under a point of the viewport.
+    int positionAt(const QPoint& viewportPoint) const;
+    // Replaces each stretch by its text, as one step that one undo takes back; a replaced
+    // character's colour goes to the character that takes its place. The stretches are sorted
+    // and do not overlap; the selection is left as it was.
+    void replaceLetters(const std::vector<LetterReplacement>& edits);
+
 signals:
+    // The text changed: from pos, removed positions gave way to added ones.
+    void edited(int pos, int removed, int added);
+    // The whole content was replaced (setText, setUnicodeText).
+    void documentReplaced();
+    // The context menu is about to open over the character at pos; whatever is connected may
+    // change it now.
+    void contextMenuAboutToShow(QMenu* menu, int pos);
+
     // Files from the desktop were dropped onto the editor: their local paths, in the order
     // given. The editor inserts nothing for them; what to open is the window's matter.
     void filesDropped(const QStringList& paths);
@@ -114,6 +158,8 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    friend class RichEditAccessible;
+
     // The index's placing, and never between the halves of a surrogate pair.
     int toQt(int pos, int* placed = nullptr) const;
     bool secondHalfAt(int qtPos) const;
@@ -134,6 +180,13 @@ private:
     void endWalkAt(int k);
     bool adopt(QStringView content, const Progress& progress);
     void loaded();
+    // Text as it may enter the document, noting whether the code page holds it.
+    QString admit(QStringView text);
+    void noteForeign(QStringView admitted);
+    bool keepsEveryUnit() const { return unicode_ || foreign_; }
+    int crlfWidth(int qtFrom, int qtTo) const;
+    void followMarks(int position, int removed, int added);
+    void paintMarks();
 
     QTextDocument* doc_ = nullptr;
     CodePageMirror mirror_;
@@ -145,12 +198,21 @@ private:
     bool repaintPending_ = false;
     bool popupOpen_ = false;
     bool unicode_ = false;
+    // A document of code page 1251 that was given characters the code page cannot hold.
+    bool foreign_ = false;
     // The text of the line the walk last asked about, for telling the halves of pairs apart.
     mutable int lineTextQtPos_ = -1;
     mutable int lineTextBase_ = 0;
     mutable QString lineText_;
 
     QString popupMenu_;
+
+    // Word marks in Qt positions, sorted, none overlapping.
+    struct QtMark {
+        int from = 0;
+        int to = 0;
+    };
+    std::vector<QtMark> marks_;
 };
 
 } // namespace platform

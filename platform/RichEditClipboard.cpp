@@ -14,7 +14,7 @@
 namespace platform {
 
 QString RichEdit::selectedQtText(int from, int to) const {
-    if (!unicode_) {
+    if (!keepsEveryUnit()) {
         // The code page copy holds every character of such a document: converting it back costs
         // a table look-up a character, not a walk over Qt's fragments.
         const char* const bytes = mirror_.data();
@@ -75,7 +75,12 @@ void RichEdit::pasteFromClipboard() {
     takeWidgetSelection();
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty())
-        replaceSelection(admissibleText(text, unicode_));
+        replaceSelection(admit(text));
+}
+
+void RichEdit::insertTyped(QStringView text) {
+    takeWidgetSelection();
+    replaceSelection(admit(text));
 }
 
 void RichEdit::replaceSelection(const QString& text) {
@@ -95,7 +100,7 @@ bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
 
 void RichEdit::insertFromMimeData(const QMimeData* source) {
     if (source->hasText())
-        insertPlainText(admissibleText(source->text(), unicode_));
+        insertPlainText(admit(source->text()));
 }
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {

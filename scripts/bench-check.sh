@@ -10,3 +10,5 @@ dir=${GLIMT_BUILD_DIR:-build}
 cmake --preset default -B "$dir" >/dev/null
 cmake --build "$dir" -j "${GLIMT_JOBS:-$(nproc)}" >/dev/null
 "$dir/bench/glimt_check_bench" "$@"
+# The language server while a user types in a large document (a few seconds).
+"$dir/bench/glimt_lsp_bench"

@@ -6,12 +6,16 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libjpeg62-turbo-dev libicu-dev
+    libjpeg62-turbo-dev libicu-dev libhunspell-dev nlohmann-json3-dev
+    hunspell-en-us hunspell-ru hunspell-uk hunspell-be hunspell-bg hunspell-sr hunspell-kk
+    gettext python3-icu ripgrep
     fonts-dejavu-core
     xvfb xauth openbox xdotool imagemagick x11-utils x11-xkb-utils xkb-data python3 python3-xlib
+    at-spi2-core python3-pyatspi dbus xclip
     desktop-file-utils appstream dpkg-dev file groff-base
-    git patch lintian pre-commit
+    git patch lintian pre-commit python3-jsonschema vim
     libbenchmark-dev
+    neovim emacs-nox elpa-eglot
     clang-14 libclang-rt-14-dev clang-format
 )
 

@@ -12,12 +12,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
-for name in jpeg cp1251 wordcount roundtrip highlight fastpass document words; do
+for name in jpeg cp1251 wordcount roundtrip highlight fastpass document words textdocument lsp; do
     fuzzer="build-fuzz/fuzz/${name}_fuzzer"
     # The fast pass is checked against the walk over every character of texts up to 40,000
     # characters long, some twenty inputs a second: a tenth of the inputs keeps it near the others.
     n=$runs
     [ "$name" = fastpass ] && n=$((runs / 10))
+    # The document target builds texts of many chunks and checks them whole: some thirty a second.
+    [ "$name" = textdocument ] && n=$((runs / 10))
+    # The language server: every edit checked against a document read afresh, some 500 a second.
+    [ "$name" = lsp ] && n=$((runs / 4))
     # New inputs go to a scratch folder: the seeds in the repository stay as they are.
     mkdir -p "$work/$name"
     if "$fuzzer" -runs="$n" -seed=1 -artifact_prefix="$work/$name-" "$work/$name" \

@@ -38,8 +38,19 @@ toolchain=$(echo "$libs_out" | sed -n 's/^toolchain=//p')
 prefixes=$(echo "$libs_out" | sed -n 's/^prefixes=//p')
 echo "Windows libraries ready after $((SECONDS - started)) s"
 
+# Header-only libraries come from the host, copied where the cross build may look.
+headers=$build/header-only
+rm -rf "$headers"
+mkdir -p "$headers/include" "$headers/share/cmake"
+cp -r /usr/include/nlohmann "$headers/include/"
+cp -r /usr/share/cmake/nlohmann_json "$headers/share/cmake/"
+prefixes="$prefixes;$headers"
+hunspell_prefix=$(tr ';' '\n' <<<"$prefixes" | grep '/hunspell-')
+
+# Debian's hardening flags are for ELF (-z relro and the like): not here.
+PKG_CONFIG_LIBDIR="$hunspell_prefix/lib/pkgconfig" \
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_PREFIX_PATH="$prefixes" -DCMAKE_FIND_ROOT_PATH="$prefixes" \
+    -DCMAKE_PREFIX_PATH="$prefixes" -DCMAKE_FIND_ROOT_PATH="$prefixes" -DGLIMT_HARDENING=OFF \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMT_WERROR=ON -DGLIMT_BENCH=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$src/scripts/windows/wine-run.sh" >/dev/null
@@ -51,10 +62,15 @@ rm -rf "$dist"
 mkdir -p "$dist/plugins/platforms" "$dist/plugins/styles" "$dist/translations"
 cp "$build/glimt.exe" "$build/glimt-check.exe" "$dist/"
 IFS=';' read -r -a prefix_list <<<"$prefixes"
-qt_prefix=$(for p in "${prefix_list[@]}"; do [ -f "$p/bin/Qt6Core.dll" ] && echo "$p"; done | head -1)
+qt_prefix=$(for p in "${prefix_list[@]}"; do if [ -f "$p/bin/Qt6Core.dll" ]; then echo "$p"; fi; done | head -1)
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dist/plugins/platforms/"
 cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$dist/plugins/styles/"
 cp /usr/share/qt6/translations/qtbase_ru.qm "$dist/translations/"
+# The spelling dictionaries glimt-check judges words with, from Debian's packages as on Linux.
+mkdir -p "$dist/dictionaries"
+cp -L /usr/share/hunspell/*.aff /usr/share/hunspell/*.dic "$dist/dictionaries/"
+# The test programs find them beside themselves too.
+ln -sfn "$dist/dictionaries" "$build/dictionaries"
 # Qt finds its plugins and translations beside the programs.
 printf '[Paths]\nPrefix = .\n' >"$dist/qt.conf"
 

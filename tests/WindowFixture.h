@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -86,6 +87,13 @@ inline QString cannotCreate(const QString& path, int err) {
            systemText(err) + QLatin1Char('.');
 }
 
+// The colour of the editor's character at pos as one letter: 'r' red, 'b' blue, '.' the
+// automatic colour, '?' any other.
+inline char colourLetterAt(const platform::RichEdit& edit, int pos) {
+    const QColor c = edit.colourAt(pos);
+    return !c.isValid() ? '.' : c == QColor(255, 0, 0) ? 'r' : c == QColor(0, 0, 255) ? 'b' : '?';
+}
+
 // A component of a window by its name in the design. A missing one ends the run, naming it: the
 // checks that follow would only fail less clearly.
 template <class T> T* part(const QObject& window, const char* name) {
@@ -126,18 +134,17 @@ inline void showModally(ModalShowing& seen, platform::Form& window, const char* 
     part<QAction>(*Form1, entry)->trigger();
 }
 
-// The ways a user ends a window shown modally, as rows of a _data() function: its "Закрыть"
-// clicked, a key where the focus is, or the close box.
-inline void addClosingRows() {
-    QTest::addColumn<QString>("closing");
-    QTest::newRow("Закрыть clicked") << "click";
-    QTest::newRow("Enter on the focused Закрыть") << "Return";
-    QTest::newRow("keypad Enter on the focused Закрыть") << "Enter";
-    QTest::newRow("space bar on the focused Закрыть") << "Space";
-    QTest::newRow("close box") << "close box";
-}
+// The ways a user ends a window shown modally, each a row's name and the closing closeBy() takes:
+// its "Закрыть" clicked, a key where the focus is, or the close box.
+inline constexpr std::pair<const char*, const char*> kClosings[] = {
+    {"Закрыть clicked", "click"},
+    {"Enter on the focused Закрыть", "Return"},
+    {"keypad Enter on the focused Закрыть", "Enter"},
+    {"space bar on the focused Закрыть", "Space"},
+    {"close box", "close box"},
+};
 
-// Closes window as the row of addClosingRows() says.
+// Closes window as a closing of kClosings says.
 inline void closeBy(QWidget& window, const QString& closing) {
     if (closing == QLatin1String("close box")) {
         // What the window system sends when the frame's close box is pressed.

@@ -38,7 +38,10 @@ listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' 
 wanted=$({
     echo usr/bin/glimt
     echo usr/bin/glimt-check
-    echo usr/share/man/man1/glimt-check.1
+    echo usr/share/man/man1/glimt.1.gz
+    echo usr/share/man/man1/glimt-check.1.gz
+    echo usr/share/doc/glimt/copyright
+    echo usr/share/doc/glimt/changelog.gz
     echo usr/share/applications/$id.desktop
     echo usr/share/metainfo/$id.metainfo.xml
     for size in 256 128 48 32 24 16; do
@@ -52,6 +55,22 @@ $(diff <(echo "$wanted") <(echo "$listed") || true)"
 dpkg-deb -x "$deb" "$work/root"
 readelf -n "$work/root/usr/bin/glimt" | sed -n '/\.note\.glimt\.version/,/^$/p' |
     grep -q '30 2e 30 2e 31 2e 32 00' || fail "the packaged glimt lost its file version note"
+
+# Debian's own checker: no error, no warning, and, for a build made with the hardening flags
+# (not the sanitizer or Debug builds), none of its notes on hardening.
+if command -v lintian >/dev/null; then
+    tags=$(lintian -I --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+    refused='^(E|W): ' checked="no error, no warning (an unhardened build: its notes on hardening not asked)"
+    if grep -qx 'GLIMT_HARDENED:INTERNAL=ON' "$build/CMakeCache.txt"; then
+        refused='^(E|W): |hardening-' checked="no error, no warning, no note on hardening"
+    fi
+    echo "$tags" | grep -E "$refused" && fail "lintian:
+$tags"
+    echo "lintian: $checked${tags:+; its other notes:
+$tags}"
+else
+    echo "lintian is not installed (scripts/deps.sh installs it): the package was not checked by it"
+fi
 
 echo "PASS: $(basename "$deb"): Section $(field Section); Depends $depends"
 dpkg-deb -c "$deb"

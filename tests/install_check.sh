@@ -40,7 +40,10 @@ rm -f "$dest.log"
 expected=(
     usr/bin/glimt
     usr/bin/glimt-check
-    usr/share/man/man1/glimt-check.1
+    usr/share/man/man1/glimt.1.gz
+    usr/share/man/man1/glimt-check.1.gz
+    usr/share/doc/glimt/copyright
+    usr/share/doc/glimt/changelog.gz
     usr/share/applications/$id.desktop
     usr/share/metainfo/$id.metainfo.xml
 )
@@ -55,8 +58,10 @@ $(diff <(echo "$wanted") <(echo "$landed") || true)"
 [ -x "$dest/usr/bin/glimt" ] || fail "usr/bin/glimt is not executable"
 [ -x "$dest/usr/bin/glimt-check" ] || fail "usr/bin/glimt-check is not executable"
 "$dest/usr/bin/glimt-check" --version | grep -qx 'glimt-check 0.1.2' || fail "glimt-check --version"
-warnings=$(groff -k -man -Tutf8 -ww -z "$dest/usr/share/man/man1/glimt-check.1" 2>&1)
-[ -z "$warnings" ] || fail "the man page: $warnings"
+for page in glimt glimt-check; do
+    warnings=$(zcat "$dest/usr/share/man/man1/$page.1.gz" | groff -k -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "the man page of $page: $warnings"
+done
 file -b "$dest/usr/bin/glimt" | grep -q '^ELF 64-bit.*executable' ||
     fail "usr/bin/glimt is not an executable: $(file -b "$dest/usr/bin/glimt")"
 readelf -n "$dest/usr/bin/glimt" | sed -n '/\.note\.glimt\.version/,/^$/p' |

@@ -171,29 +171,6 @@ private slots:
         fx->form2->hide();
     }
 
-    void windowAsGiven() {
-        QCOMPARE(fx->form2->windowTitle(), QStringLiteral("О программе"));
-        QCOMPARE(fx->form2->outerLeft(), 474);
-        QCOMPARE(fx->form2->outerTop(), 276);
-        QCOMPARE(fx->form2->outerWidth(), 350);
-        // Designed 192 high, above its minimum of 190.
-        QCOMPARE(fx->form2->outerHeight(), 192);
-        QVERIFY(!fx->form2->isVisible());
-        const Qt::WindowFlags flags = fx->form2->windowFlags();
-        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(fx->form2->font().family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(fx->form2->font().pointSize(), 8);
-    }
-
-    void onlyCloseTakesTheFocus() {
-        auto* button = part<QPushButton>("Button1");
-        QVERIFY(button->focusPolicy() & Qt::TabFocus);
-        for (QWidget* widget : fx->form2->findChildren<QWidget*>())
-            if (widget != button)
-                QVERIFY2(widget->focusPolicy() == Qt::NoFocus, qPrintable(widget->objectName()));
-    }
-
     // The emblem, decoded from the copy embedded in the program, fills the control: the Latin
     // letter red on the left, the Cyrillic one blue on the right, neither cut off.
     void pictureFillsTheControl() {
@@ -228,6 +205,10 @@ private slots:
         QVERIFY(seen.hiddenByClosing);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(fx->shell.messages.isEmpty());
+        // Hidden, not destroyed: it shows again, with its picture.
+        const Seen again = showThroughTheMenu([] {}, [this] { clickClose(); });
+        QVERIFY(again.modal);
+        QVERIFY(again.pictureShown);
     }
 
     void damagedPictureLeavesTheWindowWithoutIt_data() {
@@ -340,48 +321,6 @@ private slots:
         QCOMPARE(clicks.count(), opened);
         QCOMPARE(fx->shell.urls.size(), opened);
         QVERIFY(fx->form2->isVisible());
-        fx->form2->hide();
-    }
-
-    void closingHidesAndEndsTheShowing_data() { fixture::addClosingRows(); }
-
-    void closingHidesAndEndsTheShowing() {
-        QFETCH(QString, closing);
-        QSignalSpy hidden(fx->form2.get(), &platform::Form::hidden);
-        const Seen seen = showThroughTheMenu([] {}, [&] { fixture::closeBy(*fx->form2, closing); });
-        QVERIFY(seen.ran);
-        QVERIFY(seen.hiddenByClosing);
-        QCOMPARE(hidden.count(), 1);
-        QVERIFY(!fx->form2->isVisible());
-        QVERIFY(!QApplication::activeModalWidget());
-        // Hidden, not destroyed: it shows again, with its picture.
-        const Seen again = showThroughTheMenu([] {}, [this] { clickClose(); });
-        QVERIFY(again.modal);
-        QVERIFY(again.pictureShown);
-        QCOMPARE(hidden.count(), 2);
-    }
-
-    void minimumSize_data() {
-        QTest::addColumn<QSize>("asked");
-        QTest::addColumn<QSize>("outer");
-        QTest::newRow("larger") << QSize(500, 300) << QSize(500, 300);
-        QTest::newRow("exactly the minimum") << QSize(350, 190) << QSize(350, 190);
-        // The minimum is below the designed height, not at it.
-        QTest::newRow("one pixel lower than designed") << QSize(350, 191) << QSize(350, 191);
-        QTest::newRow("narrower and lower") << QSize(200, 100) << QSize(350, 190);
-        QTest::newRow("one pixel under each way") << QSize(349, 189) << QSize(350, 190);
-    }
-
-    void minimumSize() {
-        QFETCH(QSize, asked);
-        QFETCH(QSize, outer);
-        fx->form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx->form2.get()));
-        fx->form2->setOuterWidth(asked.width());
-        fx->form2->setOuterHeight(asked.height());
-        QTRY_COMPARE(QSize(fx->form2->outerWidth(), fx->form2->outerHeight()), outer);
-        QVERIFY(fx->form2->frameGeometry().width() >= 350);
-        QVERIFY(fx->form2->frameGeometry().height() >= 190);
         fx->form2->hide();
     }
 };

@@ -49,7 +49,8 @@ private slots:
         QCOMPARE(q.falseLetters, std::size_t(0));
         QCOMPARE(q.falseWords, std::size_t(0));
         // Every word fixed, the corpus comes back with no finding at all.
-        const std::string fixed = words::applyFixes(bytes, format, findings);
+        const std::string fixed =
+            words::applyFixes(bytes, format, findings, words::FixScope::WholeWords);
         QCOMPARE(words::checkWords(fixed, format).size(), std::size_t(0));
     }
 };

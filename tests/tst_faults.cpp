@@ -5,7 +5,6 @@
 
 #include "ChildProcess.h"
 #include "WindowFixture.h"
-#include "core/LookAlikes.h"
 #include "platform/TextAdapters.h"
 
 #include <QDataStream>
@@ -112,6 +111,9 @@ QByteArray mixedLine() {
     return QByteArray("\xCC\xE0\xEC\xE0 \xEC\xFB\xEB\xE0 \xF0\xE0\xEC\xF3. The cat sat on a mat, "
                       "\xCA\xCE\xD2 and COT.\r\n");
 }
+
+// The line's colours after both passes: 'r' red, 'b' blue, '.' none.
+constexpr char kMixedLineColours[] = "bbbb.b..b.bbbb..r.r.rr...r..rr.r.rr...bbb.rr..rrr...";
 
 qint64 statusField(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -415,7 +417,7 @@ private slots:
         w->highlight(false);
         w->highlight(true);
         QCOMPARE(w->messages(), QStringList());
-        // Every character of a sample of whole lines, the last one included, against the sets.
+        // Every character of a sample of whole lines, the last one included.
         const int lines = int((file.size() + line.size() - 1) / line.size());
         QList<int> sample;
         for (int l = 0; l < lines - 2; l += 997)
@@ -424,17 +426,7 @@ private slots:
         for (const int l : sample) {
             for (qsizetype i = 0; i < line.size() && l * line.size() + i < file.size(); ++i) {
                 const int pos = int(l * line.size() + i);
-                const auto c = static_cast<unsigned char>(file[pos]);
-                const bool latin =
-                    std::find(glimt::LatinLookAlikes.begin(), glimt::LatinLookAlikes.end(), c) !=
-                    glimt::LatinLookAlikes.end();
-                const bool cyrillic =
-                    std::find(glimt::CyrillicLookAlikes.begin(), glimt::CyrillicLookAlikes.end(),
-                              c) != glimt::CyrillicLookAlikes.end();
-                const QColor want = latin      ? QColor(Qt::red)
-                                    : cyrillic ? QColor(Qt::blue)
-                                               : QColor();
-                if (w->edit().colourAt(pos) != want)
+                if (fixture::colourLetterAt(w->edit(), pos) != kMixedLineColours[i])
                     QFAIL(qPrintable(QStringLiteral("colour at %1").arg(pos)));
             }
         }

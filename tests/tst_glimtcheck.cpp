@@ -6,10 +6,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringConverter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 #include <functional>
@@ -87,9 +90,13 @@ class TestGlimtCheck : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
+    // Where a fix written in place keeps the old text meanwhile, not the user's own folder.
+    QTemporaryDir state_;
     QString path(const QString& name) const { return dir_.filePath(name); }
 
 private slots:
+    void initTestCase() { qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path())); }
+
     void init() {
         QVERIFY(dir_.isValid());
         QDir(dir_.path()).removeRecursively();
@@ -167,6 +174,17 @@ private slots:
         QTest::newRow("unknown short option in a cluster")
             << QStringList{"-rx", "sub"} << 2 << ""
             << "glimt-check: unknown option -x" + tryHelp;
+        QTest::newRow("ambiguous between two settings")
+            << QStringList{"--col=byte", "sub"} << 2 << ""
+            << "glimt-check: option --col is ambiguous (--column, --color)" + tryHelp;
+        QTest::newRow("byte columns in sarif")
+            << QStringList{"--column=byte", "--format=sarif", "sub"} << 2 << ""
+            << "glimt-check: --column=byte is not for SARIF, whose columns count code points" +
+                   tryHelp;
+        QTest::newRow("bad colour setting")
+            << QStringList{"--color=sometimes", "sub"} << 2 << ""
+            << "glimt-check: unknown colour setting \"sometimes\" (auto, always or never)" +
+                   tryHelp;
         QTest::newRow("bad value") << QStringList{"-j0", "sub"} << 2 << ""
                                    << "glimt-check: --jobs needs a number above 0" + tryHelp;
     }
@@ -237,17 +255,19 @@ private slots:
     void textFormat() {
         QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
         const Outcome o = runCheck({"mixed.txt"}, dir_.path());
-        QCOMPARE(QString::fromUtf8(o.out),
-                 QString("mixed.txt:1:8: Latin \"o\" (U+006F) in Cyrillic word \"мoлоко\" → "
-                         "\"молоко\"\n"
-                         "mixed.txt:1:14: Latin \"c\" (U+0063) in Latin word \"c\" among "
-                         "Cyrillic words → \"с\"\n"
-                         "mixed.txt:2:4: Cyrillic \"е\" (U+0435) in Latin word \"sеe\" → "
-                         "\"see\"\n"));
-        QVERIFY(write(path("nofix.txt"), "оo\n"));
-        QCOMPARE(QString::fromUtf8(runCheck({"nofix.txt"}, dir_.path()).out),
-                 QString("nofix.txt:1:2: Latin \"o\" (U+006F) in mixed word \"оo\": no safe "
-                         "fix\n"));
+        QCOMPARE(
+            QString::fromUtf8(o.out),
+            QString("mixed.txt:1:8: warning: Latin \"o\" (U+006F) in Cyrillic word \"мoлоко\" → "
+                    "\"молоко\"\n"
+                    "mixed.txt:1:14: warning: Latin \"c\" (U+0063) in Latin word \"c\" among "
+                    "Cyrillic words → \"с\"\n"
+                    "mixed.txt:2:4: warning: Cyrillic \"е\" (U+0435) in Latin word \"sеe\" → "
+                    "\"see\"\n"));
+        QVERIFY(write(path("nofix.txt"), "Тp\n"));
+        QCOMPARE(
+            QString::fromUtf8(runCheck({"nofix.txt"}, dir_.path()).out),
+            QString("nofix.txt:1:2: warning: Latin \"p\" (U+0070) in mixed word \"Тp\": no safe "
+                    "fix\n"));
     }
 
     void jsonFormat() {
@@ -275,6 +295,136 @@ private slots:
         QCOMPARE(objects[1]["kind"].toString(), QString("wrong-alphabet"));
         QCOMPARE(objects[1]["wordScript"].toString(), QString("Cyrillic"));
         QCOMPARE(objects[2]["script"].toString(), QString("Cyrillic"));
+        // The letter's twin, and the word's columns (its end just past it).
+        QCOMPARE(objects[0]["twin"].toString(), QString("о"));
+        QCOMPARE(objects[0]["endColumn"].toInt(), 9);
+        QCOMPARE(objects[0]["wordStart"].toInt(), 7);
+        QCOMPARE(objects[0]["wordEnd"].toInt(), 13);
+        QCOMPARE(objects[2]["twin"].toString(), QString("e"));
+        QVERIFY(write(path("nofix.txt"), "Тp\n"));
+        const QJsonObject noFix =
+            QJsonDocument::fromJson(runCheck({"--format=json", "nofix.txt"}, dir_.path()).out)
+                .object();
+        QVERIFY(noFix["fix"].isNull());
+        QCOMPARE(noFix["wordStart"].toInt(), 1);
+        QCOMPARE(noFix["wordEnd"].toInt(), 3);
+    }
+
+    // Columns in characters by default and in bytes of the line's UTF-8 with --column=byte,
+    // whatever the file's encoding, for the letter, its end and its word.
+    void columns_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("text");    // the last finding's line
+        QTest::addColumn<QList<int>>("json"); // its column, endColumn, wordStart, wordEnd
+        const QString line = "Я пью мoлоко.\n";
+        const QStringList chars{"--column=char"}, bytes{"--column=byte"};
+        QTest::newRow("utf-8, characters")
+            << line.toUtf8() << chars << "doc.txt:1:8: warning:" << QList<int>{8, 9, 7, 13};
+        QTest::newRow("utf-8, characters by default")
+            << line.toUtf8() << QStringList() << "doc.txt:1:8: warning:" << QList<int>{8, 9, 7, 13};
+        QTest::newRow("utf-8, bytes")
+            << line.toUtf8() << bytes << "doc.txt:1:13: warning:" << QList<int>{13, 14, 11, 22};
+        QTest::newRow("code page 1251, bytes of its utf-8")
+            << cp1251(line) << bytes << "doc.txt:1:13: warning:" << QList<int>{13, 14, 11, 22};
+        QTest::newRow("utf-16, bytes of its utf-8")
+            << utf16le(line) << bytes << "doc.txt:1:13: warning:" << QList<int>{13, 14, 11, 22};
+        QTest::newRow("crlf, second line") << QString("мoре\r\nЯ мoре\r\n").toUtf8() << bytes
+                                           << "doc.txt:2:6: warning:" << QList<int>{6, 7, 4, 11};
+        QTest::newRow("lone cr, second line") << cp1251("мoре\rЯ мoре\r") << bytes
+                                              << "doc.txt:2:6: warning:" << QList<int>{6, 7, 4, 11};
+        QTest::newRow("beyond the basic plane, characters")
+            << QString("😀 мoре\n").toUtf8() << chars
+            << "doc.txt:1:4: warning:" << QList<int>{4, 5, 3, 7};
+        QTest::newRow("beyond the basic plane, bytes")
+            << QString("😀 мoре\n").toUtf8() << bytes
+            << "doc.txt:1:8: warning:" << QList<int>{8, 9, 6, 13};
+        QTest::newRow("a byte that does not decode counts one")
+            << QByteArray("\xFF ") + QString("мoре\n").toUtf8()
+            << QStringList{"--column=byte", "--encoding=utf-8"}
+            << "doc.txt:1:5: warning:" << QList<int>{5, 6, 3, 10};
+    }
+    void columns() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, options);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, json);
+        QVERIFY(write(path("doc.txt"), bytes));
+        const Outcome t = runCheck(options + QStringList{"doc.txt"}, dir_.path());
+        QCOMPARE(t.status, 1);
+        const QList<QByteArray> lines = t.out.trimmed().split('\n');
+        QVERIFY2(QString::fromUtf8(lines.last()).startsWith(text), t.out.constData());
+        const Outcome j =
+            runCheck(QStringList{"--format=json"} + options + QStringList{"doc.txt"}, dir_.path());
+        const QJsonObject o = QJsonDocument::fromJson(j.out.trimmed().split('\n').last()).object();
+        QCOMPARE((QList<int>{o["column"].toInt(), o["endColumn"].toInt(), o["wordStart"].toInt(),
+                             o["wordEnd"].toInt()}),
+                 json);
+    }
+
+    // Colour as terminals show it, the intruding letter on a background of its own: on a
+    // terminal by default, never into a pipe, and NO_COLOR (not empty) or TERM=dumb turn the
+    // default off; --color=always and never are what they say. A terminal is made by script(1).
+    void colour_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<bool>("coloured");
+        QTest::newRow("default, terminal") << QStringList() << QStringList() << true << true;
+        QTest::newRow("default, pipe") << QStringList() << QStringList() << false << false;
+        QTest::newRow("default, terminal, NO_COLOR")
+            << QStringList() << QStringList{"NO_COLOR=1"} << true << false;
+        QTest::newRow("default, terminal, empty NO_COLOR")
+            << QStringList() << QStringList{"NO_COLOR="} << true << true;
+        QTest::newRow("default, dumb terminal")
+            << QStringList() << QStringList{"TERM=dumb"} << true << false;
+        QTest::newRow("always, pipe, NO_COLOR")
+            << QStringList{"--color=always"} << QStringList{"NO_COLOR=1"} << false << true;
+        QTest::newRow("never, terminal")
+            << QStringList{"--color=never"} << QStringList() << true << false;
+        QTest::newRow("fix as a filter, findings to a terminal")
+            << QStringList{"--fix", "-"} << QStringList() << true << true;
+        QTest::newRow("json stays plain")
+            << QStringList{"--color=always", "--format=json"} << QStringList() << false << false;
+    }
+    void colour() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, terminal);
+        QFETCH(bool, coloured);
+        QVERIFY(write(path("doc.txt"), QString("мoре\n").toUtf8()));
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("NO_COLOR");
+        env.insert("TERM", "xterm");
+        for (const QString& e : environment)
+            env.insert(e.section('=', 0, 0), e.section('=', 1));
+        p.setProcessEnvironment(env);
+        const bool filter = args.contains("-");
+        QStringList command = QStringList{GLIMT_CHECK} + args;
+        if (!filter)
+            command << "doc.txt";
+        if (terminal) {
+            if (QStandardPaths::findExecutable("script").isEmpty())
+                QSKIP("script(1) is not installed (util-linux)");
+            // The command's standard input from the file: script's terminal is its only input.
+            p.start("script",
+                    {"-qec", command.join(' ') + (filter ? " < doc.txt" : ""), "/dev/null"});
+        } else {
+            p.start(command.takeFirst(), command);
+        }
+        QVERIFY(p.waitForStarted(10000));
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
+        QVERIFY2(out.contains("doc.txt") || out.contains("<stdin>"), out.constData());
+        QCOMPARE(out.contains('\x1b'), coloured);
+        if (coloured && !filter)
+            QCOMPARE(QString::fromUtf8(out).remove('\r'),
+                     QString("\x1b[1mdoc.txt:1:2:\x1b[0m \x1b[1;35mwarning:\x1b[0m Latin "
+                             "\"\x1b[1;97;41mo\x1b[0m\" (U+006F) in Cyrillic word "
+                             "\"м\x1b[1;97;41mo\x1b[0mре\" → \"м\x1b[1;32mо\x1b[0mре\"\n"));
     }
 
     // The properties SARIF 2.1.0 requires (a version, runs, a tool driver with a name, results
@@ -328,6 +478,40 @@ private slots:
         const QJsonObject deleted = replacement["deletedRegion"].toObject();
         QCOMPARE(deleted["startColumn"].toInt(), 4);
         QCOMPARE(deleted["endColumn"].toInt(), 5);
+        // What code scanning shows beside a result: the tool's page, each rule's texts and page.
+        QVERIFY(driver["informationUri"].toString().startsWith("http"));
+        for (const auto& v : driver["rules"].toArray()) {
+            const QJsonObject rule = v.toObject();
+            QVERIFY(!rule["fullDescription"].toObject()["text"].toString().isEmpty());
+            QVERIFY(!rule["help"].toObject()["text"].toString().isEmpty());
+            QVERIFY(rule["helpUri"].toString().startsWith("http"));
+        }
+        // Every file named, with its encoding.
+        const QJsonArray artifacts = run["artifacts"].toArray();
+        QCOMPARE(artifacts.size(), 2);
+        QCOMPARE(artifacts[1].toObject()["location"].toObject()["uri"].toString(),
+                 QString("my%20file.txt"));
+        QCOMPARE(artifacts[1].toObject()["encoding"].toString(), QString("UTF-8"));
+
+        // An absolute path is a file: URI; standard input is the first artifact, described as
+        // what it is; a code page file says so.
+        QVERIFY(write(path("cp.txt"), cp1251("мoре\r\n")));
+        const Outcome mixedInputs = runCheck({"--format=sarif", path("my file.txt"), "-", "cp.txt"},
+                                             dir_.path(), QString("мoре\n").toUtf8());
+        const QJsonObject run2 = QJsonDocument::fromJson(mixedInputs.out)["runs"][0].toObject();
+        const auto uriOf = [&](int result) {
+            return run2["results"][result]["locations"][0]["physicalLocation"]["artifactLocation"]
+                .toObject();
+        };
+        QCOMPARE(uriOf(0)["uri"].toString(),
+                 QString::fromUtf8(QUrl::fromLocalFile(path("my file.txt")).toEncoded()));
+        QCOMPARE(uriOf(1)["index"].toInt(), 0);
+        QCOMPARE(run2["artifacts"][0]["location"]["description"]["text"].toString(),
+                 QString("standard input"));
+        QCOMPARE(run2["artifacts"][0]["encoding"].toString(), QString("UTF-8"));
+        QCOMPARE(run2["artifacts"][2]["encoding"].toString(), QString("windows-1251"));
+        QCOMPARE(uriOf(2)["uri"].toString(), QString("cp.txt"));
+
         // No findings is still a whole log.
         QVERIFY(write(path("clean.txt"), "clean\n"));
         const Outcome clean = runCheck({"--format=sarif", "clean.txt"}, dir_.path());
@@ -382,21 +566,24 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("utf-8, lf")
             << Mixed.toUtf8() << QString("Я пью молоко с утра.\nI see the sea\n").toUtf8()
-            << QStringList() << 0;
+            << QStringList{"--fix-words"} << 0;
+        QTest::newRow("whole words only with --fix-words")
+            << Mixed.toUtf8() << QString("Я пью молоко c утра.\nI see the sea\n").toUtf8()
+            << QStringList() << 1;
         QTest::newRow("utf-8 bom, crlf")
             << QByteArray("\xEF\xBB\xBF") + QString("мoлоко\r\nи\r\n").toUtf8()
             << QByteArray("\xEF\xBB\xBF") + QString("молоко\r\nи\r\n").toUtf8() << QStringList()
             << 0;
         QTest::newRow("cp1251, crlf")
             << cp1251("Я пью мoлоко c утра.\r\nI sеe\r\n")
-            << cp1251("Я пью молоко с утра.\r\nI see\r\n") << QStringList() << 0;
+            << cp1251("Я пью молоко с утра.\r\nI see\r\n") << QStringList{"--fix-words"} << 0;
         QTest::newRow("utf-16le bom, cr")
             << utf16le("мoлоко\rI sеe\r") << utf16le("молоко\rI see\r") << QStringList() << 0;
         QTest::newRow("bad bytes kept, utf-8 forced")
             << QByteArray("\xFF мo\xC3локо \xD0\n") << QByteArray("\xFF мо\xC3локо \xD0\n")
             << QStringList{"--encoding=utf-8"} << 0;
         QTest::newRow("no safe fix stays")
-            << QString("мoлоко\nоo\n").toUtf8() << QString("молоко\nоo\n").toUtf8() << QStringList()
+            << QString("мoлоко\nТp\n").toUtf8() << QString("молоко\nТp\n").toUtf8() << QStringList()
             << 1;
     }
     void fixInPlace() {
@@ -526,8 +713,7 @@ private slots:
             setrlimit(RLIMIT_FSIZE, &limit);
         });
         QCOMPARE(o.status, 2);
-        QCOMPARE(o.err,
-                 QByteArray("glimt-check: big.txt: not fixed: cannot write: File too large\n"));
+        QCOMPARE(o.err, QByteArray("glimt-check: big.txt: not fixed: File too large\n"));
         QCOMPARE(read(path("big.txt")), before);
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
     }
@@ -546,7 +732,8 @@ private slots:
         QCOMPARE(clean.out, QByteArray());
     }
 
-    // A link is followed and stays a link; a file with another hard link is not parted from it.
+    // A link is followed and stays a link; a file with another hard link is not parted from it:
+    // it is fixed in place, and every name shows the fix.
     void fixThroughLinks() {
         QVERIFY(write(path("real.txt"), "мoлоко\n"));
         QVERIFY(QFile::link(path("real.txt"), path("link.txt")));
@@ -558,9 +745,14 @@ private slots:
         QVERIFY(::link(QFile::encodeName(path("one.txt")).constData(),
                        QFile::encodeName(path("two.txt")).constData()) == 0);
         const Outcome o = runCheck({"--fix", "one.txt"}, dir_.path());
-        QCOMPARE(o.status, 2);
-        QVERIFY(o.err.contains("one.txt: not fixed: has other hard links"));
-        QCOMPARE(read(path("two.txt")), QString("мoлоко\n").toUtf8());
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.err, QByteArray());
+        QCOMPARE(read(path("two.txt")), QString("молоко\n").toUtf8());
+        struct stat one, two;
+        QVERIFY(::stat(QFile::encodeName(path("one.txt")).constData(), &one) == 0);
+        QVERIFY(::stat(QFile::encodeName(path("two.txt")).constData(), &two) == 0);
+        QCOMPARE(one.st_ino, two.st_ino);
+        QCOMPARE(QDir(state_.filePath("glimt/recovery")).entryList(QDir::Files), QStringList());
     }
 
     void standardInput_data() {
@@ -569,7 +761,8 @@ private slots:
         QTest::addColumn<QByteArray>("err");
         QTest::addColumn<int>("status");
         const QByteArray found =
-            QString("<stdin>:1:2: Latin \"o\" (U+006F) in Cyrillic word \"мoре\" → \"море\"\n")
+            QString(
+                "<stdin>:1:2: warning: Latin \"o\" (U+006F) in Cyrillic word \"мoре\" → \"море\"\n")
                 .toUtf8();
         QTest::newRow("no argument") << QStringList() << found << QByteArray() << 1;
         QTest::newRow("dash") << QStringList{"-"} << found << QByteArray() << 1;
@@ -577,11 +770,13 @@ private slots:
             << QStringList{"--fix"} << QString("море\n").toUtf8() << found << 0;
         QTest::newRow("fix as a filter, findings as json")
             << QStringList{"--fix", "--format=json"} << QString("море\n").toUtf8()
-            << QByteArray("{\"path\":\"<stdin>\",\"line\":1,\"column\":2,\"kind\":\"mixed\","
-                          "\"letter\":\"o\",\"code\":\"U+006F\",\"script\":\"Latin\",\"word\":"
-                          "\"мoре\",\"wordScript\":\"Cyrillic\",\"fix\":\"море\",\"message\":"
-                          "\"Latin \\\"o\\\" (U+006F) in Cyrillic word \\\"мoре\\\" → "
-                          "\\\"море\\\"\"}\n")
+            << QByteArray(
+                   "{\"path\":\"<stdin>\",\"line\":1,\"column\":2,\"endColumn\":3,"
+                   "\"kind\":\"mixed\",\"letter\":\"o\",\"code\":\"U+006F\",\"script\":"
+                   "\"Latin\",\"twin\":\"о\",\"word\":\"мoре\",\"wordStart\":1,\"wordEnd\":5,"
+                   "\"wordScript\":\"Cyrillic\",\"fix\":\"море\",\"message\":"
+                   "\"Latin \\\"o\\\" (U+006F) in Cyrillic word \\\"мoре\\\" → "
+                   "\\\"море\\\"\"}\n")
             << 0;
         QTest::newRow("fix on standard input and a file")
             << QStringList{"--fix", "-", "a.txt"} << QByteArray()
@@ -631,17 +826,18 @@ private slots:
         QVERIFY(write(path("doc.txt"), cp1251("Cat Сат\r\nY у\r\n")));
         const Outcome eng = runCheck({"--mode=eng", "doc.txt"}, dir_.path());
         QCOMPARE(eng.status, 1);
-        QCOMPARE(QString::fromUtf8(eng.out), QString("doc.txt:1:1: Latin look-alike \"C\" "
+        QCOMPARE(QString::fromUtf8(eng.out), QString("doc.txt:1:1: warning: Latin look-alike \"C\" "
                                                      "(U+0043)\n"
-                                                     "doc.txt:1:2: Latin look-alike \"a\" "
+                                                     "doc.txt:1:2: warning: Latin look-alike \"a\" "
                                                      "(U+0061)\n"));
         const Outcome rus = runCheck({"--mode=rus", "doc.txt"}, dir_.path());
-        QCOMPARE(QString::fromUtf8(rus.out), QString("doc.txt:1:5: Cyrillic look-alike \"С\" "
-                                                     "(U+0421)\n"
-                                                     "doc.txt:1:6: Cyrillic look-alike \"а\" "
-                                                     "(U+0430)\n"
-                                                     "doc.txt:2:3: Cyrillic look-alike \"у\" "
-                                                     "(U+0443)\n"));
+        QCOMPARE(QString::fromUtf8(rus.out),
+                 QString("doc.txt:1:5: warning: Cyrillic look-alike \"С\" "
+                         "(U+0421)\n"
+                         "doc.txt:1:6: warning: Cyrillic look-alike \"а\" "
+                         "(U+0430)\n"
+                         "doc.txt:2:3: warning: Cyrillic look-alike \"у\" "
+                         "(U+0443)\n"));
     }
 };
 

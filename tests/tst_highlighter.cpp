@@ -1,11 +1,7 @@
 #include "ModelEditor.h"
 #include "core/Highlighter.h"
-#include "core/LookAlikes.h"
 
 #include <QTest>
-
-#include <algorithm>
-#include <map>
 
 using namespace glimt;
 
@@ -13,29 +9,35 @@ class TestHighlighter : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every byte but the line breaks, in order: exactly the mode's letters take its colour. The
+    // sets are written out here letter by letter, in byte order, not taken from the program.
     void everyByteColouredExactlyWhenInTheModesSet_data() {
         QTest::addColumn<bool>("eng");
-        QTest::newRow("Eng") << true;
-        QTest::newRow("Rus") << false;
+        QTest::addColumn<QByteArray>("coloured");
+        QTest::newRow("Eng: the 25 Latin letters")
+            << true << QByteArray("ABCEHIKMOPTXaceiklmnopuxy");
+        // А В Е К М Н О Р С Т У Х а е к м о р с у х in code page 1251.
+        QTest::newRow("Rus: the 21 Cyrillic letters")
+            << false
+            << QByteArray("\xC0\xC2\xC5\xCA\xCC\xCD\xCE\xD0\xD1\xD2\xD3\xD5\xE0\xE5\xEA\xEC\xEE\xF0"
+                          "\xF1\xF3\xF5");
     }
 
     void everyByteColouredExactlyWhenInTheModesSet() {
         QFETCH(bool, eng);
+        QFETCH(QByteArray, coloured);
         std::string all;
         for (int b = 1; b < 256; ++b)
             if (b != '\r' && b != '\n')
                 all += char(b);
         ModelEditor editor(all);
         highlightPass(editor, eng, !eng);
-        const auto& set = eng ? std::span<const unsigned char>(LatinLookAlikes)
-                              : std::span<const unsigned char>(CyrillicLookAlikes);
-        for (int i = 0; i < int(all.size()); ++i) {
-            const bool inSet =
-                std::find(set.begin(), set.end(), static_cast<unsigned char>(all[i])) != set.end();
-            QCOMPARE(editor.colours.count(i) == 1, inSet);
-            if (inSet)
-                QVERIFY(editor.colours[i] == (eng ? Red : Blue));
+        QByteArray got;
+        for (const auto& [pos, colour] : editor.colours) {
+            got += all[std::size_t(pos)];
+            QVERIFY(colour == (eng ? Red : Blue));
         }
+        QCOMPARE(got.toHex(' '), coloured.toHex(' '));
     }
 
     void lineBreaksAreVisitedButNeverMatch() {

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtEndian>
 #include <QtTest>
 
@@ -21,6 +25,9 @@
 #endif
 #ifndef GLIMT_BINARY
 #error "GLIMT_BINARY must name the built glimt executable"
+#endif
+#ifndef GLIMT_CHECK
+#error "GLIMT_CHECK must name the built glimt-check executable"
 #endif
 
 namespace {
@@ -87,6 +94,56 @@ std::optional<QList<QByteArray>> notes(const QByteArray& elf, const char* sectio
         return found;
     }
     return std::nullopt;
+}
+
+// What the program writes for the arguments, with the input given.
+QByteArray outputOf(const char* program, const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(QString::fromUtf8(program), args);
+    if (!p.waitForStarted(10000))
+        return "the program did not start";
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return "the program did not finish";
+    return p.readAllStandardOutput();
+}
+
+// The version as the place states it.
+QByteArray statedVersion(const QString& place) {
+    if (place == QLatin1String("project") || place == QLatin1String("file version")) {
+        const QString build =
+            QString::fromUtf8(readFile(QStringLiteral(GLIMT_SOURCE_DIR "/CMakeLists.txt")));
+        const QRegularExpression declared(
+            place == QLatin1String("project")
+                ? QStringLiteral("\\bproject\\(\\s*Glimt\\s+VERSION\\s+([0-9.]+)")
+                : QStringLiteral("\\bset\\(\\s*GLIMT_FILE_VERSION\\s+\"([0-9.]+)\""));
+        return declared.match(build).captured(1).toUtf8();
+    }
+    if (place == QLatin1String("glimt --version") || place == QLatin1String("--version")) {
+        const bool check = place == QLatin1String("--version");
+        const QByteArray name = check ? "glimt-check " : "Glimt ";
+        const QByteArray out =
+            outputOf(check ? GLIMT_CHECK : GLIMT_BINARY, {QStringLiteral("--version")});
+        return out.startsWith(name) && out.endsWith('\n') ? out.mid(name.size()).chopped(1) : out;
+    }
+    if (place == QLatin1String("sarif")) {
+        const QByteArray log =
+            outputOf(GLIMT_CHECK, {QStringLiteral("--format=sarif"), QStringLiteral("-")}, "x\n");
+        return QJsonDocument::fromJson(log)["runs"][0]["tool"]["driver"]["version"]
+            .toString()
+            .toUtf8();
+    }
+    // AppStream lists a component's releases newest first.
+    QFile metainfo(
+        QStringLiteral(GLIMT_SOURCE_DIR "/resources/desktop/" GLIMT_DESKTOP_ID ".metainfo.xml"));
+    if (!metainfo.open(QIODevice::ReadOnly))
+        return "no metainfo";
+    QXmlStreamReader xml(&metainfo);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"release")
+            return xml.attributes().value(QLatin1String("version")).toUtf8();
+    return "no release";
 }
 
 } // namespace
@@ -164,9 +221,28 @@ private slots:
         QCOMPARE(sizes, (QList<int>{256, 128, 48, 32, 24, 16}));
     }
 
-    void versionsAreTheBuildsOwn() {
-        QCOMPARE(QStringLiteral(GLIMT_PRODUCT_VERSION), QStringLiteral("0.1.2"));
-        QCOMPARE(QStringLiteral(GLIMT_FILE_VERSION), QStringLiteral("0.0.1.2"));
+    // The versions the executable carries are the ones every other place states: the build's
+    // declaration, its own --version, glimt-check's and its SARIF log, the desktop's metainfo. Each
+    // is read where it is written, as its own reader would read it.
+    void everyPlaceStatesTheExecutablesVersion_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<quint32>("type");
+        QTest::newRow("project() of the build") << "project" << quint32(3);
+        QTest::newRow("the file version of the build") << "file version" << quint32(1);
+        QTest::newRow("glimt --version") << "glimt --version" << quint32(3);
+        QTest::newRow("glimt-check --version") << "--version" << quint32(3);
+        QTest::newRow("glimt-check's SARIF driver") << "sarif" << quint32(3);
+        QTest::newRow("the metainfo's latest release") << "metainfo" << quint32(3);
+    }
+
+    void everyPlaceStatesTheExecutablesVersion() {
+        QFETCH(QString, place);
+        QFETCH(quint32, type);
+        const auto found =
+            notes(readFile(QStringLiteral(GLIMT_BINARY)), ".note.glimt.version", "Glimt", type);
+        QVERIFY2(found && found->size() == 1, "no version note in " GLIMT_BINARY);
+        QVERIFY(found->first().endsWith('\0'));
+        QCOMPARE(statedVersion(place), found->first().chopped(1));
     }
 
     void versionsReadBackFromTheExecutable_data() {

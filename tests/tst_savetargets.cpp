@@ -4,6 +4,7 @@
 // program changed since it was read, and an in-place save cut short by kill -9. In each, the file
 // must end as the same file with exactly the new text, or with exactly its old text.
 
+#include "AccessLists.h"
 #include "ChildProcess.h"
 #include "WindowFixture.h"
 #include "platform/DocumentFile.h"
@@ -185,6 +186,9 @@ private slots:
     void aSaveKilledWhileWritingInPlaceLeavesTheOldTextFindable() {
         // The folder takes no new file, so the save must write over the file itself. Each run
         // kills it a little later after its first change to the file became visible.
+        if (::geteuid() != 0)
+            QSKIP("a file in a folder that takes no new file, saved by a user the folder refuses, "
+                  "can only be set up by root, as the test command runs");
         constexpr int kRuns = 10;
         constexpr qsizetype kSize = 16 * 1024 * 1024;
         QVERIFY(QDir(w->dir.path()).mkdir("locked"));
@@ -378,6 +382,8 @@ private slots:
         QFETCH(int, folderMode);
         QFETCH(int, fileMode);
         QFETCH(int, err);
+        if (::geteuid() != 0)
+            QSKIP("a file of another user's can only be made by root, as the test command runs");
         QVERIFY(QDir(w->dir.path()).mkdir("shared"));
         QVERIFY(::chmod(nameOf(at("shared")).constData(), mode_t(folderMode)) == 0);
         const QString doc = at("shared/doc.txt");
@@ -578,7 +584,7 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<platform::Answer>("answer");
         for (const char* change : {"replaced by another program", "grown", "modification time",
-                                   "saved by another Glimt"}) {
+                                   "saved by another Glimt", "a link to another file swapped in"}) {
             QTest::addRow("%s, answered Yes", change) << change << platform::Answer::Yes;
             QTest::addRow("%s, answered No", change) << change << platform::Answer::No;
         }
@@ -595,7 +601,15 @@ private slots:
         w->open(doc);
         typeText("mine\r\n");
         QByteArray theirs = "old text\r\n";
-        if (change == QLatin1String("replaced by another program")) {
+        // The question names the file the save would write now.
+        QString leadsTo = doc;
+        if (change == QLatin1String("a link to another file swapped in")) {
+            theirs = "my other file\r\n";
+            leadsTo = at("mine.txt");
+            QVERIFY(put(leadsTo, theirs));
+            QVERIFY(::unlink(nameOf(doc).constData()) == 0);
+            QVERIFY(::symlink(nameOf(leadsTo).constData(), nameOf(doc).constData()) == 0);
+        } else if (change == QLatin1String("replaced by another program")) {
             theirs = "old text\r\n"; // the same bytes, in another file
             QVERIFY(put(at("new.tmp"), theirs));
             QVERIFY(::rename(nameOf(at("new.tmp")).constData(), nameOf(doc).constData()) == 0);
@@ -624,14 +638,14 @@ private slots:
         if (asked) {
             QCOMPARE(w->shell.messages.size(), 1);
             const ScriptedShell::Message& box = w->shell.messages.front();
-            QCOMPARE(box.text, changedQuestion(doc));
+            QCOMPARE(box.text, changedQuestion(leadsTo));
             QCOMPARE(box.caption, QStringLiteral("Подтвердите замену"));
             QCOMPARE(box.icon, platform::MessageIcon::Question);
             QCOMPARE(box.buttons, platform::MessageButtons::YesNo);
         } else {
             QCOMPARE(w->messages(), QStringList());
         }
-        QCOMPARE(bytesOf(doc), written ? QByteArray("mine\r\n") : theirs);
+        QCOMPARE(bytesOf(leadsTo), written ? QByteArray("mine\r\n") : theirs);
         QCOMPARE(w->edit().isModified(), !written);
         QCOMPARE(DocumentFileName, doc);
         if (written) {
@@ -641,6 +655,82 @@ private slots:
             w->save();
             QCOMPARE(w->messages(), QStringList());
         }
+    }
+
+    // In a sticky folder that everyone may write, another user put a link to a file of the
+    // user's own in the place of the document: the save does not follow it, root's neither.
+    void anotherUsersLinkInASharedFolderIsNotWrittenThrough() {
+        if (::geteuid() != 0)
+            QSKIP("a link owned by another user can only be made by root");
+        QVERIFY(QDir(w->dir.path()).mkdir("shared"));
+        QVERIFY(::chmod(nameOf(at("shared")).constData(), 01777) == 0);
+        const QString doc = at("shared/shared.txt");
+        QVERIFY(put(doc, "shared text\r\n"));
+        QVERIFY(put(at("mine.txt"), "my own\r\n"));
+        w->open(doc);
+        typeText("edited\r\n");
+        QVERIFY(::unlink(nameOf(doc).constData()) == 0);
+        QVERIFY(::symlink(nameOf(at("mine.txt")).constData(), nameOf(doc).constData()) == 0);
+        QVERIFY(::lchown(nameOf(doc).constData(), 61001, 61001) == 0);
+        w->save();
+        QCOMPARE(w->messages(), QStringList{cannotCreate(doc, EACCES)});
+        QCOMPARE(bytesOf(at("mine.txt")), QByteArray("my own\r\n"));
+        QVERIFY(w->edit().isModified());
+    }
+
+    // A private file in a folder whose default list lets another user read: the save leaves it
+    // as private as it was, for the list the folder gives new files is not the file's.
+    void aPrivateFileStaysPrivateUnderAFoldersDefaultList() {
+        const QString doc = at("doc.txt");
+        QVERIFY(put(doc, "private\r\n"));
+        QVERIFY(::chmod(nameOf(doc).constData(), 0640) == 0);
+        QString why;
+        if (!acl::set(nameOf(w->dir.path()), "system.posix_acl_default",
+                      acl::defaultLettingNobodyRead(), why))
+            QSKIP(qPrintable(why));
+        w->open(doc);
+        typeText("still private\r\n");
+        w->save();
+        QCOMPARE(w->messages(), QStringList());
+        QCOMPARE(bytesOf(doc), QByteArray("still private\r\n"));
+        QCOMPARE(acl::get(nameOf(doc), "system.posix_acl_access"), QByteArray("<none>"));
+        QCOMPARE(statOf(doc).st_mode & 07777, mode_t(0640));
+    }
+
+    // The copy of the old text goes only into a folder that is the user's and nobody else may
+    // write to: another user could read the copies there, or swap them.
+    void anInPlaceSaveRefusesARecoveryFolderOthersMayChange_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("writable by everyone") << "0777";
+        QTest::newRow("another user's") << "other";
+    }
+    void anInPlaceSaveRefusesARecoveryFolderOthersMayChange() {
+        QFETCH(QString, folder);
+        const QString recovery = w->state.filePath(QStringLiteral("glimt/recovery"));
+        QVERIFY(QDir().mkpath(recovery));
+        QVERIFY(::chmod(nameOf(recovery).constData(), folder == "0777" ? 0777 : 0700) == 0);
+        if (folder == "other") {
+            if (::geteuid() != 0)
+                QSKIP("a folder of another user's can only be made by root");
+            QVERIFY(::chown(nameOf(recovery).constData(), 61001, 61001) == 0);
+        }
+        // A second name makes the save write in place, root's too.
+        const QString doc = at("doc.txt");
+        QVERIFY(put(doc, "old text\r\n"));
+        QVERIFY(::link(nameOf(doc).constData(), nameOf(at("second.txt")).constData()) == 0);
+        w->open(doc);
+        typeText("new text\r\n");
+        w->save();
+        QCOMPARE(w->messages(),
+                 QStringList{QStringLiteral("Cannot create file \"%1\". The folder \"%2\" for the "
+                                            "copy of its old text is not the user's alone: another "
+                                            "user could read or replace the copy. Nothing was "
+                                            "written.")
+                                 .arg(doc, recovery)});
+        QVERIFY(w->edit().isModified());
+        QCOMPARE(bytesOf(doc), QByteArray("old text\r\n"));
+        QCOMPARE(bytesOf(at("second.txt")), QByteArray("old text\r\n"));
+        QCOMPARE(QDir(recovery).entryList(QDir::Files), QStringList());
     }
 };
 

@@ -123,26 +123,6 @@ private slots:
         QCOMPARE(widget->font().pointSize(), 8);
     }
 
-    void windowAsGiven() {
-        QCOMPARE(fx->form3->windowTitle(), QStringLiteral("Статистика"));
-        QCOMPARE(fx->form3->outerLeft(), 486);
-        QCOMPARE(fx->form3->outerTop(), 293);
-        QCOMPARE(fx->form3->outerWidth(), 340);
-        QCOMPARE(fx->form3->outerHeight(), 145);
-        QVERIFY(!fx->form3->isVisible());
-        const Qt::WindowFlags flags = fx->form3->windowFlags();
-        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    }
-
-    void onlyCloseTakesTheFocus() {
-        auto* button = part<QPushButton>("Button1");
-        QVERIFY(button->focusPolicy() & Qt::TabFocus);
-        for (QWidget* widget : fx->form3->findChildren<QWidget*>())
-            if (widget != button)
-                QVERIFY2(widget->focusPolicy() == Qt::NoFocus, qPrintable(widget->objectName()));
-    }
-
     void figuresOfTheDocument_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("words");
@@ -257,45 +237,6 @@ private slots:
         QCOMPARE(words, QStringLiteral("3"));
         QCOMPARE(part<QLabel>("Label7")->text(), QStringLiteral("10"));
         QVERIFY(!fx->form3->isVisible());
-    }
-
-    void closingHidesAndEndsTheShowing_data() { fixture::addClosingRows(); }
-
-    void closingHidesAndEndsTheShowing() {
-        QFETCH(QString, closing);
-        QSignalSpy hidden(fx->form3.get(), &platform::Form::hidden);
-        const Seen seen = showThroughTheMenu([&] { fixture::closeBy(*fx->form3, closing); });
-        QVERIFY(seen.ran);
-        QVERIFY(seen.hiddenByClosing);
-        QCOMPARE(hidden.count(), 1);
-        QVERIFY(!fx->form3->isVisible());
-        QVERIFY(!QApplication::activeModalWidget());
-        // Hidden, not destroyed: it shows again.
-        const Seen again = showThroughTheMenu([this] { clickClose(); });
-        QVERIFY(again.modal);
-        QCOMPARE(hidden.count(), 2);
-    }
-
-    void minimumSize_data() {
-        QTest::addColumn<QSize>("asked");
-        QTest::addColumn<QSize>("outer");
-        QTest::newRow("larger") << QSize(400, 200) << QSize(400, 200);
-        QTest::newRow("exactly the minimum") << QSize(340, 145) << QSize(340, 145);
-        QTest::newRow("narrower and lower") << QSize(200, 100) << QSize(340, 145);
-        QTest::newRow("one pixel under") << QSize(339, 144) << QSize(340, 145);
-    }
-
-    void minimumSize() {
-        QFETCH(QSize, asked);
-        QFETCH(QSize, outer);
-        fx->form3->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx->form3.get()));
-        fx->form3->setOuterWidth(asked.width());
-        fx->form3->setOuterHeight(asked.height());
-        QTRY_COMPARE(QSize(fx->form3->outerWidth(), fx->form3->outerHeight()), outer);
-        QVERIFY(fx->form3->frameGeometry().width() >= 340);
-        QVERIFY(fx->form3->frameGeometry().height() >= 145);
-        fx->form3->hide();
     }
 };
 

@@ -18,6 +18,9 @@ using fixture::put;
 
 namespace {
 
+const QString kSaveQuestion =
+    QStringLiteral("В кодировке файла нет некоторых символов документа. Сохранить файл в UTF-8?");
+
 QByteArray utf8(const QString& text) {
     return text.toUtf8();
 }
@@ -171,6 +174,9 @@ private slots:
                  utf16(QStringLiteral("x"), false) + QByteArray("\x00\xDC", 2));
         // Characters that Qt's document takes for its own block and frame marks.
         codePage("utf-8 paragraph separator", utf8(QStringLiteral("а\u2029б")));
+        // Before line breaks of its own: those are not kept either.
+        codePage("utf-8 paragraph separator, then lf line breaks",
+                 utf8(QStringLiteral("а\u2029б\nв\n")));
         codePage("utf-8 noncharacter U+FDD0", utf8(QStringLiteral("а\uFDD0б")));
     }
 
@@ -227,22 +233,28 @@ private slots:
     }
 
     // Every way text enters the document, each with characters outside the code page.
+    // A code page document keeps them too, and its save asks whether to write UTF-8 instead of a
+    // "?" for each.
     void enteredTextIsKept_data() {
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("utf8Chosen");
         QTest::addColumn<QByteArray>("saved");
         QTest::newRow("utf-8 document")
-            << utf8(QStringLiteral("ж\n"))
+            << utf8(QStringLiteral("ж\n")) << false
             << utf8(QStringLiteral("ж\nα中😀ё🙂Ω\n🦊ß\u00A0\uFFFD\uFFFD"));
         QTest::newRow("utf-16 le document")
-            << utf16(QStringLiteral("ж\r\n"), false)
+            << utf16(QStringLiteral("ж\r\n"), false) << false
             << utf16(QStringLiteral("ж\r\nα中😀ё🙂Ω\r\n🦊ß\u00A0\uFFFD\uFFFD"), false);
-        // The code page document keeps its "?" for them.
-        QTest::newRow("code page document")
-            << QByteArray("x\n") << QByteArray("x\r\n???\xB8??\r\n??\xA0??");
+        QTest::newRow("code page document, the code page kept")
+            << QByteArray("x\n") << false << QByteArray("x\r\n???\xB8??\r\n??\xA0??");
+        QTest::newRow("code page document, UTF-8 chosen")
+            << QByteArray("x\n") << true
+            << utf8(QStringLiteral("x\r\nα中😀ё🙂Ω\r\n🦊ß\u00A0\uFFFD\uFFFD"));
     }
 
     void enteredTextIsKept() {
         QFETCH(QByteArray, file);
+        QFETCH(bool, utf8Chosen);
         QFETCH(QByteArray, saved);
         const QString path = w->at("typed.txt");
         QVERIFY(put(path, file));
@@ -265,9 +277,36 @@ private slots:
         // nor one Qt's document would take for a frame mark and so for a new line.
         press(&edit, QString(QChar(0xD83D)));
         commitFromInputMethod(&edit, QString(QChar(0xFDD0)));
+        const bool codePage = DocumentFileFormat.text.encoding == glimt::Encoding::Cp1251;
+        w->shell.answers.push_back(utf8Chosen ? platform::Answer::Yes : platform::Answer::No);
+        w->save();
+        QCOMPARE(w->messages(), codePage ? QStringList{kSaveQuestion} : QStringList());
+        if (codePage)
+            QCOMPARE(w->shell.messages.front().caption, QString("Подтвердите сохранение"));
+        QCOMPARE(bytesOf(path).toHex(' '), saved.toHex(' '));
+        // The answer holds for the document from now on: the next save asks nothing.
+        w->shell.messages.clear();
+        w->save();
+        QCOMPARE(w->messages(),
+                 codePage && !utf8Chosen ? QStringList{kSaveQuestion} : QStringList());
+        QCOMPARE(bytesOf(path).toHex(' '), saved.toHex(' '));
+    }
+
+    // A code page document that holds only what the code page can is saved as ever, unasked,
+    // even after a character outside it came and went.
+    void codePageTextIsSavedUnasked() {
+        const QString path = w->at("plain.txt");
+        QVERIFY(put(path, QByteArray("x\n")));
+        w->open(path);
+        w->edit().setSelStart(w->edit().textLength());
+        QGuiApplication::clipboard()->setText(QStringLiteral("😀"));
+        w->edit().pasteFromClipboard();
+        w->edit().setSelStart(w->edit().textLength() - 2);
+        w->edit().setSelLength(2);
+        w->edit().cutToClipboard();
         w->save();
         QCOMPARE(w->messages(), QStringList());
-        QCOMPARE(bytesOf(path).toHex(' '), saved.toHex(' '));
+        QCOMPARE(bytesOf(path), QByteArray("x\r\n"));
     }
 };
 

@@ -85,8 +85,8 @@ private slots:
             << "Мы видели cоp вчера" << QStringList{"mixed cyr cоp>сор 1:11 [11,13]"};
         QTest::newRow("twins all and no context: the majority")
             << "cоp" << QStringList{"mixed lat cоp>cop 1:1 [2]"};
-        QTest::newRow("twins all, a tie and no context: no safe fix")
-            << "оo" << QStringList{"mixed ? оo>- 1:1 [2]"};
+        QTest::newRow("twins all, a tie, no context and no word either way: no safe fix")
+            << "Тp" << QStringList{"mixed ? Тp>- 1:1 [2]"};
         QTest::newRow("ukrainian i")
             << "Місто Кiїв" << QStringList{"mixed cyr Кiїв>К\u0456їв 1:7 [8]"};
         QTest::newRow("decomposed letter keeps its mark")
@@ -96,19 +96,23 @@ private slots:
         QTest::newRow("one-letter latin c among russian words")
             << "Я пришёл c работы" << QStringList{"wrong cyr c>с 1:10 [10]"};
         QTest::newRow("one-letter latin o, y, K")
-            << "Думаю o тебе, y меня K вам"
+            << "Думаю o тебе, y меня. K вам иду"
             << QStringList{"wrong cyr o>о 1:7 [7]", "wrong cyr y>у 1:15 [15]",
-                           "wrong cyr K>К 1:22 [22]"};
-        QTest::newRow("COM among russian words")
-            << "В пруду живёт COM большой" << QStringList{"wrong cyr COM>СОМ 1:15 [15,16,17]"};
-        QTest::newRow("соре among english words")
-            << "We will соре with it" << QStringList{"wrong lat соре>cope 1:9 [9,10,11,12]"};
+                           "wrong cyr K>К 1:23 [23]"};
+        QTest::newRow("xop among russian words")
+            << "В субботу поёт xop большой" << QStringList{"wrong cyr xop>хор 1:16 [16,17,18]"};
+        QTest::newRow("саре among english words")
+            << "Give me the саре now" << QStringList{"wrong lat саре>cape 1:13 [13,14,15,16]"};
+        // Evidence before a verdict: a word of its own language is no mistake, whatever its twin.
+        QTest::newRow("COM is a word of its own") << "В пруду живёт COM большой" << QStringList();
+        QTest::newRow("соре is a word of its own") << "We will соре with it" << QStringList();
+        QTest::newRow("a twin spelling that is no word: an acronym")
+            << "Протокол HTTP и порт TCP заняты" << QStringList();
         QTest::newRow("cyrillic a among english words")
             << "This is а test" << QStringList{"wrong lat а>a 1:9 [9]"};
         QTest::newRow("twins all in their own sentence")
             << "В субботу ХОР. A cop is here" << QStringList();
-        QTest::newRow("a sentence of twins alone takes its line")
-            << "Это дом. A" << QStringList{"wrong cyr A>А 1:10 [10]"};
+        QTest::newRow("a one-letter label governs nothing") << "Это дом. A" << QStringList();
         QTest::newRow("a sentence with words of both alphabets")
             << "Я люблю Windows и COM" << QStringList();
         QTest::newRow("a line with no genuine word") << "COM cop" << QStringList();
@@ -128,8 +132,8 @@ private slots:
             << "Open the Windowс folder now" << QStringList{"mixed lat Windowс>Windowc 1:10 [16]"};
         QTest::newRow("roman numerals among russian words")
             << "XIV век, Пётр I, глава V, X век, MCMXC год" << QStringList();
-        QTest::newRow("what does not read as a numeral is a word")
-            << "В XXX веке и XXXX" << QStringList{"wrong cyr XXXX>ХХХХ 1:14 [14,15,16,17]"};
+        QTest::newRow("what does not read as a numeral is no russian word either")
+            << "В XXX веке и XXXX" << QStringList();
         QTest::newRow("roman numeral with a cyrillic X")
             << "В Хiv веке" << QStringList{"mixed lat Хiv>Xiv 1:3 [3]"};
 
@@ -167,7 +171,7 @@ private slots:
         QCOMPARE(findings[0].offset, byteOrderMark(format).size() +
                                          encoded("Мы пьём ", {format.encoding, false}).size());
         QCOMPARE(findings[0].intruders[0].size, std::uint32_t(unit));
-        QCOMPARE(applyFixes(bytes, format, findings),
+        QCOMPARE(applyFixes(bytes, format, findings, FixScope::WholeWords),
                  encoded("Мы пьём молоко, с утра.\r\nI see the sea\rконец", format));
     }
 

@@ -22,24 +22,11 @@ std::vector<std::string> commandArguments(int, char**) {
     for (int i = 1; wide && i < n; ++i)
         args.push_back(win32::toUtf8(wide[i]));
     ::LocalFree(wide);
-    return args;
-}
-
-bool readStandardInput(std::string& bytes, std::string& error) {
-    // Bytes as they come: no line ends turned, no end at a Ctrl-Z.
+    // Bytes as they come and go: no line ends turned, no end of input at a Ctrl-Z.
     _setmode(_fileno(stdin), _O_BINARY);
-    char buf[1 << 16];
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, stdin);
-        bytes.append(buf, n);
-        if (n < sizeof buf) {
-            if (std::ferror(stdin)) {
-                error = win32::systemMessage(::GetLastError());
-                return false;
-            }
-            return true;
-        }
-    }
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    return args;
 }
 
 bool writeOut(std::FILE* to, std::string_view text) {
@@ -56,8 +43,6 @@ bool writeOut(std::FILE* to, std::string_view text) {
         errno = EIO;
         return false;
     }
-    // A file or a pipe gets the bytes, its line ends as they are.
-    _setmode(_fileno(to), _O_BINARY);
     return std::fwrite(text.data(), 1, text.size(), to) == text.size();
 }
 

@@ -1,4 +1,7 @@
 #include "Handle.h"
+#include "Steps.h"
+
+#include "files/Seam.h"
 
 #include <shlobj.h>
 
@@ -72,7 +75,9 @@ bool changed(Failure& failure) {
     return false;
 }
 
-enum class Outcome { Done, Impossible, Failed };
+} // namespace
+
+namespace detail {
 
 Outcome replaceBeside(const std::wstring& target, const Stamp& seen, std::string_view bytes,
                       DWORD attributes, Failure& failure) {
@@ -100,6 +105,7 @@ Outcome replaceBeside(const std::wstring& target, const Stamp& seen, std::string
     if (!::FlushFileBuffers(h.get()))
         return drop(::GetLastError());
     h.reset();
+    seam::reach(seam::Point::BeforeRename);
     if (changedMeanwhile(target, seen)) {
         drop(0);
         changed(failure);
@@ -200,6 +206,7 @@ bool writeOver(const std::wstring& target, const Stamp& seen, std::string_view b
     old.resize(got);
     DWORD err = 0;
     const std::wstring copy = keepCopy(target, old, err);
+    seam::reach(seam::Point::BeforeOverwrite);
     if (copy.empty()) {
         failure = Failure{Failure::Kind::System, err,
                           "No copy of its old text could be kept in \"" +
@@ -237,7 +244,7 @@ bool writeOver(const std::wstring& target, const Stamp& seen, std::string_view b
     return false;
 }
 
-} // namespace
+} // namespace detail
 
 std::wstring recoveryFolder() {
     std::wstring base;
@@ -307,8 +314,9 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
             return systemFailure(failure, ::GetLastError());
     }
     // Every name of a file with several must show the new text.
-    Outcome outcome = seen.links > 1 ? Outcome::Impossible
-                                     : replaceBeside(target, seen, bytes, attributes, failure);
+    Outcome outcome = seen.links > 1
+                          ? Outcome::Impossible
+                          : detail::replaceBeside(target, seen, bytes, attributes, failure);
     if (outcome == Outcome::Failed)
         return false;
     if (outcome == Outcome::Impossible) {
@@ -321,7 +329,7 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
                                        : "the folder does not let it be replaced; not rewritten"};
             return false;
         }
-        if (!writeOver(target, seen, bytes, failure))
+        if (!detail::writeOver(target, seen, bytes, failure))
             return false;
     }
     written = stampOf(toUtf8(target));

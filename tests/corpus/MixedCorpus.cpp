@@ -42,11 +42,15 @@ constexpr std::u32string_view Russian[] = {
     U"билет",   U"деньги",   U"магазин", U"рынок",    U"цена",     U"платье",   U"рубашка",
     U"и",       U"в",        U"на",      U"не",       U"что",      U"он",       U"мы",
     U"сор",     U"хор",      U"ухо",     U"оса",      U"роса",     U"сухо",     U"орех",
+    U"сахар",   U"уха",
 };
-constexpr std::u32string_view RussianTwinsOnly[] = {U"сор",  U"хор",  U"ухо",  U"оса",
-                                                    U"роса", U"сухо", U"орех", U"КОТ",
-                                                    U"СОК",  U"ТОК",  U"СОН",  U"НОС"};
-constexpr std::u32string_view RussianOneLetter[] = {U"с", U"о", U"у", U"а", U"К", U"В", U"С"};
+// Each is a word of its own language whose twin spelling is no word of the other: "сор" and "cop",
+// "соре" and "cope" are words of both, and neither spelling is a mistake.
+// Small letters: capitals of twins alone are acronyms ("MH", "TCP").
+constexpr std::u32string_view RussianTwinsOnly[] = {U"хор",  U"ухо",  U"оса",   U"роса",
+                                                    U"сухо", U"орех", U"сахар", U"уха"};
+// Small letters: inside a sentence a capital letter standing alone is a name ("библиотека C").
+constexpr std::u32string_view RussianOneLetter[] = {U"с", U"о", U"у", U"а"};
 
 constexpr std::u32string_view English[] = {
     U"the",     U"and",     U"house",    U"water",    U"people",  U"time",     U"year",
@@ -65,9 +69,10 @@ constexpr std::u32string_view English[] = {
     U"boots",   U"coffee",  U"sugar",    U"bread",    U"cheese",  U"soup",     U"with",
     U"from",    U"into",    U"about",    U"under",    U"over",    U"is",       U"was",
     U"cope",    U"cop",     U"ace",      U"cape",     U"pace",    U"copy",     U"pea",
+    U"eye",     U"coy",     U"pay",      U"apex",     U"poppy",   U"peace",    U"cocoa",
 };
-constexpr std::u32string_view EnglishTwinsOnly[] = {U"cope", U"cop",  U"ace", U"cape",
-                                                    U"pace", U"copy", U"pea", U"ape"};
+constexpr std::u32string_view EnglishTwinsOnly[] = {U"cape", U"pea",   U"eye",   U"coy",  U"pay",
+                                                    U"apex", U"poppy", U"peace", U"cocoa"};
 
 // Sentences the checker must leave whole: deliberate mixes and Roman numerals.
 constexpr std::u32string_view Deliberate[] = {
@@ -175,10 +180,18 @@ private:
 
     void sentence(bool russian) {
         const int length = 5 + pick(8);
+        bool governs = false;
+        std::u32string previous;
         for (int i = 0; i < length; ++i) {
             if (i)
-                put(pick(12) == 0 ? U", " : U" ");
+                put(pick(12) == 0 && !governs ? U", " : U" ");
             std::u32string w(russian ? any(Russian) : any(English));
+            // After a preposition, a conjunction or an article stands the word it governs: not
+            // another one-letter word and not "и" or "and".
+            while (governs && (w.size() < 3 || w == U"and"))
+                w = russian ? any(Russian) : any(English);
+            const bool after = governs;
+            governs = false;
             // The first word is genuine and has a capital, as sentences do.
             while (i == 0 && std::all_of(w.begin(), w.end(), isTwin))
                 w = russian ? any(Russian) : any(English);
@@ -189,13 +202,18 @@ private:
             const int oneLetter = density_.oneLetter;
             const int wrong = oneLetter + density_.wrongAlphabet;
             const int anyPlant = wrong + (russian ? density_.mixedRussian : density_.mixedEnglish);
-            if (i > 0 && roll < oneLetter) {
+            // Nor after a preposition or a conjunction, which would govern it as a name ("в y").
+            const bool governed =
+                previous == U"и" || previous == U"в" || previous == U"на" || previous == U"and";
+            previous = w;
+            if (i > 0 && i + 1 < length && !after && !governed && roll < oneLetter) {
                 wholeWord(russian ? any(RussianOneLetter) : std::u32string_view(U"a"),
                           Plant::OneLetter);
-            } else if (i > 0 && roll < wrong) {
+                governs = true;
+            } else if (i > 0 && roll < wrong && !after) {
                 wholeWord(russian ? any(RussianTwinsOnly) : any(EnglishTwinsOnly),
                           Plant::WrongAlphabet);
-            } else if (roll < anyPlant) {
+            } else if (roll < anyPlant && !after) {
                 mixedWord(w, mixed);
             } else {
                 ++corpus_.words;

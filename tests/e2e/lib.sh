@@ -81,6 +81,20 @@ e2e_start() {
     export LANG=C.UTF-8
 }
 
+# A private session bus with the desktop's accessibility bus on it, as a screen reader finds it;
+# the programs started afterwards speak AT-SPI there.
+e2e_atspi_start() {
+    local address pid
+    { read -r address; read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+        e2e_fail "no session bus could be started"
+    E2E_PIDS+=("$pid")
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >>"$E2E_DIR/atspi.log" 2>&1 &
+    E2E_PIDS+=($!)
+    bus_up() { gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+    e2e_until "the accessibility bus did not start" bus_up
+}
+
 # Locks the keyboard's group: 0 the US layout, 1 the Russian one.
 e2e_group() {
     python3 - "$1" <<'EOF'

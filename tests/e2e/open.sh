@@ -20,10 +20,23 @@ version=$("$glimt" --version 2>/dev/null) || e2e_fail "--version failed"
 [ "$version" = "Glimt 0.1.2" ] || e2e_fail "--version printed '$version'"
 "$glimt" --help 2>/dev/null | grep -q '\[файл\]' || e2e_fail "--help does not name the file argument"
 "$glimt" one.txt two.txt 2>/dev/null && e2e_fail "two files were taken"
+# The same without any display: the answer needs no window system.
+for ask in --version --help; do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$glimt" $ask >"$E2E_DIR/answer" 2>&1 ||
+        e2e_fail "$ask without a display: exit $?: $(cat "$E2E_DIR/answer")"
+done
+grep -qx 'Glimt 0.1.2' <(env -u DISPLAY -u WAYLAND_DISPLAY "$glimt" --version) ||
+    e2e_fail "--version without a display printed something else"
 
 # glimt FILE: the file's six lines, and the document unmodified.
 e2e_glimt "$glimt" six.txt
 e2e_until "the file named on the command line is not shown (lines: $(e2e_editor_lines))" e2e_shows_lines 6
+# The window's class is the one the menu entry names (StartupWMClass), so that the desktop
+# ties the window to its entry.
+wm_class=$(xprop -id "$E2E_WINDOW" WM_CLASS)
+startup=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../resources/desktop/org.example.Glimt.desktop")
+[ -n "$startup" ] || e2e_fail "the desktop entry names no StartupWMClass"
+[[ $wm_class == *", \"$startup\"" ]] || e2e_fail "WM_CLASS is $wm_class, the menu entry says $startup"
 closes_unasked "after opening from the command line"
 
 # glimt FILE whose name is not UTF-8 ("Привет.txt" in code page 1251, as an old archive has it).

@@ -1,0 +1,276 @@
+#include "Surroundings.h"
+
+#include "Letters.h"
+#include "TextSource.h"
+
+#include <algorithm>
+
+namespace glimt::words {
+
+namespace {
+
+// How far the look goes on each side, in bytes.
+constexpr std::size_t Reach = 192;
+
+bool isBlank(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'\u2009' || c == U'\u202F' ||
+           c == U'\u2002' || c == U'\u2003';
+}
+
+bool isBreak(char32_t c) {
+    return c == U'\r' || c == U'\n' || c == U'\u2028' || c == U'\u2029';
+}
+
+bool isLetter(char32_t c) {
+    return (kindOf(c) & (kind::Letter | kind::Mark)) != 0;
+}
+
+bool isDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+
+bool isAlnum(char32_t c) {
+    return isLetter(c) || isDigit(c);
+}
+
+bool isOpeningQuote(char32_t c) {
+    return std::u32string_view(U"\"'`«„“‘‹([").find(c) != std::u32string_view::npos;
+}
+
+bool isClosingQuote(char32_t c) {
+    return std::u32string_view(U"\"'`»“”’›)]").find(c) != std::u32string_view::npos;
+}
+
+bool isSentenceEnd(char32_t c) {
+    return c == U'.' || c == U'!' || c == U'?' || c == U'\u2026';
+}
+
+struct Decoded {
+    std::u32string text;
+    std::vector<std::size_t> offsets; // of each character, and one past the last
+    std::size_t a = 0, b = 0;         // the word's characters
+};
+
+template <class Source>
+Decoded decode(Source source, std::size_t from, std::size_t begin, std::size_t end) {
+    Decoded d;
+    Char c;
+    std::size_t at = from;
+    while (source.next(c)) {
+        if (at == begin)
+            d.a = d.text.size();
+        if (at == end)
+            d.b = d.text.size();
+        d.text += c.code;
+        d.offsets.push_back(at);
+        at += c.size;
+    }
+    if (at == end)
+        d.b = d.text.size();
+    d.offsets.push_back(at);
+    return d;
+}
+
+Decoded decodeAround(std::string_view bytes, TextFormat format, std::size_t low, std::size_t high,
+                     std::size_t begin, std::size_t end) {
+    std::size_t from = begin - std::min(begin - low, Reach);
+    const std::size_t to = std::min(high, end + Reach);
+    switch (format.encoding) {
+    case Encoding::Utf8:
+        while (from < begin && (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80)
+            ++from;
+        return decode(Utf8Source(bytes, from, to), from, begin, end);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        if ((begin - from) % 2)
+            ++from;
+        if (format.encoding == Encoding::Utf16LE)
+            return decode(Utf16Source<false>(bytes, from, to), from, begin, end);
+        return decode(Utf16Source<true>(bytes, from, to), from, begin, end);
+    case Encoding::Cp1251:
+        break;
+    }
+    return decode(Cp1251Source(bytes, from, to), from, begin, end);
+}
+
+// printf's flags, width, precision and argument number between "%" and the conversion.
+bool isDirectiveFlag(char32_t c) {
+    return isDigit(c) || std::u32string_view(U".#+-'*$ ").find(c) != std::u32string_view::npos;
+}
+
+// Whether the word starting at a follows a format directive's "%" (or "~", or a backslash).
+bool afterDirective(const std::u32string& t, std::size_t a) {
+    if (a == 0)
+        return false;
+    // Python's "%(name)s" and the word being the name or the conversion.
+    std::size_t k = a;
+    if (t[k - 1] == U')') {
+        const std::size_t open = t.rfind(U'(', k - 1);
+        if (open != std::u32string::npos && open > 0 && t[open - 1] == U'%')
+            return true;
+    }
+    if (t[k - 1] == U'(' && k >= 2 && t[k - 2] == U'%')
+        return true;
+    while (k > 0 && isDirectiveFlag(t[k - 1]) && t[k - 1] != U' ')
+        --k;
+    if (k == 0)
+        return false;
+    const char32_t sigil = t[k - 1];
+    if (sigil == U'%' || sigil == U'\\') {
+        // "%%" is a percent sign and "\\" a backslash: an odd run is a directive.
+        std::size_t run = 0;
+        while (k > run && t[k - 1 - run] == sigil)
+            ++run;
+        return run % 2 == 1 && (sigil == U'%' || k == a);
+    }
+    // Lisp's "~a", "~:d", "~@[".
+    if (sigil == U'~' || ((sigil == U':' || sigil == U'@') && k >= 2 && t[k - 2] == U'~'))
+        return k == a || sigil != U'~';
+    return false;
+}
+
+} // namespace
+
+Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size_t low,
+                            std::size_t high, std::size_t begin, std::size_t end) {
+    Decoded d = decodeAround(bytes, format, low, high, begin, end);
+    const std::u32string& t = d.text;
+    Surroundings s;
+    std::size_t lineStart = 0, lineEnd = t.size();
+    for (std::size_t i = d.a; i > 0; --i)
+        if (isBreak(t[i - 1])) {
+            lineStart = i;
+            break;
+        }
+    for (std::size_t i = d.b; i < t.size(); ++i)
+        if (isBreak(t[i])) {
+            lineEnd = i;
+            break;
+        }
+    const std::size_t a = d.a, b = d.b;
+    LanguageGuess guess;
+    for (std::size_t i = lineStart; i < lineEnd; ++i)
+        guess.see(t[i]);
+    s.language = guess.language();
+    s.word = t.substr(a, b - a);
+    std::size_t ts = a, te = b;
+    while (ts > lineStart && !isBlank(t[ts - 1]))
+        --ts;
+    while (te < lineEnd && !isBlank(t[te]))
+        ++te;
+    s.token = t.substr(ts, te - ts);
+
+    // The identifier: letters, digits and underscores run together.
+    std::size_t is = a, ie = b;
+    while (is > ts && (isAlnum(t[is - 1]) || t[is - 1] == U'_'))
+        --is;
+    while (ie < te && (isAlnum(t[ie]) || t[ie] == U'_'))
+        ++ie;
+    s.identifier = t.substr(is, ie - is);
+    s.identifierOffset = d.offsets[is];
+    s.identifierSize = d.offsets[ie] - d.offsets[is];
+    s.identifierColumnShift = std::uint32_t(a - is);
+
+    const auto before = [&](std::size_t k) { return k >= 1 && a >= k ? t[a - k] : U'\0'; };
+    const char32_t after = b < t.size() ? t[b] : U'\0';
+    const std::u32string_view token(s.token);
+    const auto tokenHas = [&](std::u32string_view what) {
+        return token.find(what) != std::u32string_view::npos;
+    };
+    bool syntax = afterDirective(t, is) || afterDirective(t, a);
+    // Variables and placeholders: "$HOME", "${x}", "$(cmd)", "@PACKAGE@", "{name}", "#include".
+    syntax = syntax || before(1) == U'$' || before(1) == U'@' || before(1) == U'#' ||
+             ((before(1) == U'{' || before(1) == U'(') && before(2) == U'$');
+    if (!syntax) {
+        const std::size_t open = token.rfind(U'{', a - ts);
+        const std::size_t close = token.find(U'}', b - ts);
+        syntax = open != std::u32string_view::npos && close != std::u32string_view::npos;
+    }
+    // Tags and entities: "<p>", "</b>", "&amp;", "&#x41;".
+    syntax = syntax || before(1) == U'<' || (before(1) == U'/' && before(2) == U'<');
+    if (!syntax && before(1) == U'&') {
+        std::size_t k = b;
+        while (k < te && isAlnum(t[k]))
+            ++k;
+        syntax = k < te && t[k] == U';';
+    }
+    if (!syntax) {
+        const std::size_t lt = token.rfind(U'<', a - ts), gt = token.find(U'>', b - ts);
+        syntax = lt != std::u32string_view::npos && gt != std::u32string_view::npos &&
+                 token.find(U'>', lt) >= a - ts;
+    }
+    // Addresses, paths, options, assignments, names such as "C++" and "C#".
+    syntax = syntax || tokenHas(U"://") || tokenHas(U"@") || tokenHas(U"/") || tokenHas(U"=") ||
+             tokenHas(U"\\") || after == U'+' || after == U'#';
+    if (!syntax) {
+        std::size_t k = 0;
+        while (k < token.size() && isOpeningQuote(token[k]))
+            ++k;
+        syntax = k + 1 < token.size() && token[k] == U'-' &&
+                 (isAlnum(token[k + 1]) || token[k + 1] == U'-') && ts + k < a;
+    }
+    // File names and dotted names: a dot inside the token with a letter or a digit beyond it.
+    syntax = syntax || (after == U'.' && b + 1 < te && isAlnum(t[b + 1])) ||
+             (before(1) == U'.' && a >= 2 && a - 2 >= ts && isAlnum(t[a - 2])) ||
+             (after == U':' && b + 1 < te && t[b + 1] == U':');
+    // A file's extension standing alone: ".po", ".c".
+    syntax = syntax || (before(1) == U'.' && a - 1 == ts);
+    s.syntax = syntax;
+    s.columnAfter = b + 1 < lineEnd && isBlank(t[b]) && isBlank(t[b + 1]);
+
+    s.quoted = a > ts && b < te && isOpeningQuote(t[a - 1]) && isClosingQuote(t[b]);
+    {
+        std::size_t k = ts;
+        while (k > lineStart && isBlank(t[k - 1]))
+            --k;
+        s.afterNumber = k < ts && k > lineStart && isDigit(t[k - 1]) && is == a;
+    }
+
+    // The next word: past blanks and punctuation, but not past a sentence's end.
+    {
+        std::size_t k = b;
+        bool adjacent = true;
+        while (k < lineEnd && !isLetter(t[k])) {
+            if (isSentenceEnd(t[k]) && (k + 1 >= lineEnd || isBlank(t[k + 1])))
+                break;
+            if (!isBlank(t[k]))
+                adjacent = false;
+            ++k;
+        }
+        if (k < lineEnd && isLetter(t[k])) {
+            std::size_t e = k;
+            while (e < lineEnd && isLetter(t[e]))
+                ++e;
+            s.next = t.substr(k, e - k);
+            s.nextAdjacent = adjacent && k > b;
+        }
+    }
+    {
+        std::size_t k = a;
+        bool adjacent = true;
+        while (k > lineStart && !isLetter(t[k - 1])) {
+            if (isSentenceEnd(t[k - 1]) && k < t.size() && isBlank(t[k]))
+                break;
+            if (!isBlank(t[k - 1]))
+                adjacent = false;
+            --k;
+        }
+        if (k > lineStart && isLetter(t[k - 1])) {
+            std::size_t e = k;
+            while (e > lineStart && isLetter(t[e - 1]))
+                --e;
+            s.previous = t.substr(e, k - e);
+            s.previousAdjacent = adjacent && k < a;
+            std::size_t j = e;
+            while (j > lineStart && !isLetter(t[j - 1]) && !isSentenceEnd(t[j - 1]))
+                --j;
+            std::size_t f = j;
+            while (f > lineStart && isLetter(t[f - 1]))
+                --f;
+            s.previous2 = t.substr(f, j - f);
+        }
+    }
+    return s;
+}
+
+} // namespace glimt::words

@@ -1,0 +1,108 @@
+#include "Descriptor.h"
+
+#include "files/os/System.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace files::os {
+
+using posix::Descriptor;
+
+namespace {
+
+// Read in this much at a time once a file turns out longer than it said it was.
+constexpr std::size_t kChunk = 64 * 1024;
+
+Failure tooLarge() {
+    return Failure{Failure::Kind::TooLarge, 0, {}};
+}
+
+} // namespace
+
+bool readWhole(const Location& at, const ReadLimits& limits, ByteSink& into, FileIdentity& seen,
+               Failure& failure) {
+    // Without O_NONBLOCK a pipe would hold the program until a writer came; without O_NOFOLLOW a
+    // link swapped in since the path was followed would be read in the file's stead.
+    Descriptor fd(::openat(int(at.folder.handle()), at.name.c_str(),
+                           O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        failure = Failure{Failure::Kind::System, errno, {}};
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        failure = Failure{Failure::Kind::System, errno, {}};
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        failure = Failure{Failure::Kind::NotRegular, EISDIR, {}};
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        failure = Failure{Failure::Kind::NotRegular, 0, {}};
+        return false;
+    }
+    const auto stated = std::uint64_t(st.st_size);
+    if (stated > limits.maxBytes || (limits.room && !limits.room(stated))) {
+        failure = tooLarge();
+        return false;
+    }
+    try {
+        // Straight into the caller's array at the stated size; a file that turns out longer
+        // (the system's own files say 0) is read on in chunks, each added only once it came.
+        char* data = into.resize(std::size_t(stated));
+        std::size_t filled = 0;
+        const std::size_t size = std::size_t(stated);
+        while (filled < size) {
+            const ssize_t n = ::read(fd.get(), data + filled, size - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failure = Failure{Failure::Kind::System, errno, {}};
+                return false;
+            }
+            if (n == 0)
+                break;
+            filled += std::size_t(n);
+        }
+        if (filled == size) {
+            char more[kChunk];
+            for (;;) {
+                const ssize_t n = ::read(fd.get(), more, sizeof more);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    failure = Failure{Failure::Kind::System, errno, {}};
+                    return false;
+                }
+                if (n == 0)
+                    break;
+                if (std::uint64_t(filled) + std::uint64_t(n) > limits.maxBytes) {
+                    failure = tooLarge();
+                    return false;
+                }
+                data = into.resize(filled + std::size_t(n));
+                std::memcpy(data + filled, more, std::size_t(n));
+                filled += std::size_t(n);
+            }
+        }
+        if (filled != size)
+            into.resize(filled);
+        if (filled > stated && limits.room && !limits.room(filled)) {
+            failure = tooLarge();
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        failure = tooLarge();
+        return false;
+    }
+    seen = posix::identityOf(at.identity.path, st);
+    return true;
+}
+
+} // namespace files::os

@@ -1,0 +1,485 @@
+#include "TextDocument.h"
+
+#include "core/Cp1251.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::editor {
+
+namespace {
+
+// The size a chunk is made at; one that grows past the most a chunk holds is cut in two.
+constexpr std::size_t kTarget = 32768;
+// A chunk an edit leaves smaller than this takes the next one in.
+constexpr std::size_t kSmall = 4096;
+
+bool highHalf(char16_t u) {
+    return u >= 0xD800 && u < 0xDC00;
+}
+bool lowHalf(char16_t u) {
+    return u >= 0xDC00 && u < 0xE000;
+}
+
+// Cuts a stream of units with their colours into chunks of about kTarget units, never between
+// the halves of a surrogate pair.
+class ChunkCutter {
+public:
+    explicit ChunkCutter(std::vector<std::unique_ptr<Chunk>>& out) : out_(out) {}
+
+    void add(std::u16string_view units, const std::uint8_t* colours) {
+        while (!units.empty()) {
+            const std::size_t take = std::min(units.size(), kTarget + 1 - buffer_.size());
+            buffer_.append(units.substr(0, take));
+            if (colours) {
+                colours_.insert(colours_.end(), colours, colours + take);
+                coloured_ = coloured_ || std::any_of(colours, colours + take,
+                                                     [](std::uint8_t c) { return c != 0; });
+                colours += take;
+            } else {
+                colours_.insert(colours_.end(), take, 0);
+            }
+            units.remove_prefix(take);
+            if (buffer_.size() > kTarget)
+                cut(highHalf(buffer_[kTarget - 1]) && lowHalf(buffer_[kTarget]) ? kTarget - 1
+                                                                                : kTarget);
+        }
+    }
+    void finish() {
+        if (!buffer_.empty())
+            cut(buffer_.size());
+    }
+
+private:
+    void cut(std::size_t at) {
+        out_.push_back(std::make_unique<Chunk>(std::u16string_view(buffer_).substr(0, at),
+                                               coloured_ ? colours_.data() : nullptr));
+        buffer_.erase(0, at);
+        colours_.erase(colours_.begin(), colours_.begin() + std::ptrdiff_t(at));
+        coloured_ =
+            std::any_of(colours_.begin(), colours_.end(), [](std::uint8_t c) { return c != 0; });
+    }
+
+    std::vector<std::unique_ptr<Chunk>>& out_;
+    std::u16string buffer_;
+    std::vector<std::uint8_t> colours_;
+    bool coloured_ = false;
+};
+
+// Line breaks of every kind as '\n'.
+template <class Char> std::basic_string<Char> oneBreak(std::basic_string_view<Char> text) {
+    std::basic_string<Char> out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == Char('\r')) {
+            if (i + 1 < text.size() && text[i + 1] == Char('\n'))
+                ++i;
+            out += Char('\n');
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TextDocument::TextDocument() : starts_{0}, breakStarts_{0}, palette_(1) {}
+
+TextDocument::~TextDocument() = default;
+
+void TextDocument::setCodePage(std::string_view bytes) {
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    chunks.reserve(bytes.size() / kTarget + 1);
+    std::string buffer;
+    buffer.reserve(kTarget);
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        // Runs without a CR are copied whole; a CR becomes the break, with the LF after it gone.
+        const std::size_t room = kTarget - buffer.size();
+        const char* const stop = p + std::min(room, std::size_t(end - p));
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(stop - p)));
+        const char* const upTo = cr ? cr : stop;
+        buffer.append(p, upTo);
+        p = upTo;
+        if (cr) {
+            buffer += '\n';
+            p = cr + 1;
+            if (p < end && *p == '\n')
+                ++p;
+        }
+        if (buffer.size() >= kTarget) {
+            chunks.push_back(std::make_unique<Chunk>(buffer));
+            buffer.clear();
+        }
+    }
+    if (!buffer.empty())
+        chunks.push_back(std::make_unique<Chunk>(buffer));
+    chunks_ = std::move(chunks);
+    settled_ = 0;
+    history_.clear();
+}
+
+void TextDocument::setUnits(std::u16string_view units) {
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    chunks.reserve(units.size() / kTarget + 1);
+    ChunkCutter cutter(chunks);
+    // Line by stretch: CR LF and lone CRs become '\n' as they pass.
+    std::u16string piece;
+    for (std::size_t from = 0; from < units.size();) {
+        std::size_t to = std::min(units.size(), from + kTarget);
+        // A CR LF is never cut, so that it stays one break.
+        if (to < units.size() && units[to - 1] == u'\r' && units[to] == u'\n')
+            ++to;
+        const std::u16string_view part = units.substr(from, to - from);
+        if (part.find(u'\r') == std::u16string_view::npos) {
+            cutter.add(part, nullptr);
+        } else {
+            piece = oneBreak(part);
+            cutter.add(piece, nullptr);
+        }
+        from = to;
+    }
+    cutter.finish();
+    chunks_ = std::move(chunks);
+    settled_ = 0;
+    history_.clear();
+}
+
+void TextDocument::settle() const {
+    if (settled_ >= chunks_.size() && starts_.size() == chunks_.size() + 1)
+        return;
+    starts_.resize(chunks_.size() + 1);
+    breakStarts_.resize(chunks_.size() + 1);
+    std::size_t c = std::min(settled_, chunks_.size());
+    if (c == 0) {
+        starts_[0] = 0;
+        breakStarts_[0] = 0;
+    }
+    for (; c < chunks_.size(); ++c) {
+        starts_[c + 1] = starts_[c] + Pos(chunks_[c]->size());
+        breakStarts_[c + 1] = breakStarts_[c] + Pos(chunks_[c]->breaks.size());
+    }
+    settled_ = chunks_.size();
+}
+
+Pos TextDocument::length() const {
+    settle();
+    return starts_.back();
+}
+
+Pos TextDocument::breakCount() const {
+    settle();
+    return breakStarts_.back();
+}
+
+std::size_t TextDocument::chunkOf(Pos unit) const {
+    settle();
+    if (chunks_.empty())
+        return 0;
+    const auto it = std::upper_bound(starts_.begin(), starts_.end() - 1, unit);
+    return std::size_t(std::max<std::ptrdiff_t>(it - starts_.begin() - 1, 0));
+}
+
+std::size_t TextDocument::chunkEnding(Pos unit) const {
+    // The chunk whose text [start, end) has unit in (start, end].
+    settle();
+    const auto it = std::lower_bound(starts_.begin(), starts_.end() - 1, unit);
+    return std::size_t(std::max<std::ptrdiff_t>(it - starts_.begin() - 1, 0));
+}
+
+char16_t TextDocument::at(Pos unit) const {
+    const std::size_t c = chunkOf(unit);
+    return chunks_[c]->at(std::size_t(unit - start(c)));
+}
+
+unsigned char TextDocument::byteAt(Pos unit) const {
+    const std::size_t c = chunkOf(unit);
+    return chunks_[c]->byteAt(std::size_t(unit - start(c)));
+}
+
+std::u16string TextDocument::units(Pos from, Pos to) const {
+    std::u16string out;
+    from = std::max<Pos>(from, 0);
+    to = std::min(to, length());
+    if (from >= to)
+        return out;
+    out.reserve(std::size_t(to - from));
+    for (std::size_t c = chunkOf(from); c < chunks_.size() && start(c) < to; ++c) {
+        const Pos base = start(c);
+        const Pos size = Pos(chunks_[c]->size());
+        chunks_[c]->appendUnits(std::size_t(std::max(from, base) - base),
+                                std::size_t(std::min(to, base + size) - base), out);
+    }
+    return out;
+}
+
+std::string TextDocument::codePage(Pos from, Pos to, bool crlf) const {
+    std::string out;
+    from = std::max<Pos>(from, 0);
+    to = std::min(to, length());
+    if (from >= to)
+        return out;
+    // Exactly as long as asked: the breaks in the stretch are counted first.
+    const Pos breaks = crlf ? lineOf(to) - lineOf(from) : 0;
+    out.reserve(std::size_t(to - from + breaks));
+    for (std::size_t c = chunkOf(from); c < chunks_.size() && start(c) < to; ++c) {
+        const Chunk& chunk = *chunks_[c];
+        const Pos base = start(c);
+        const auto lo = std::size_t(std::max(from, base) - base);
+        const auto hi = std::size_t(std::min(to, base + Pos(chunk.size())) - base);
+        if (!chunk.wide && !crlf) {
+            out.append(chunk.bytes, lo, hi - lo);
+            continue;
+        }
+        if (!chunk.wide) {
+            // Stretch by stretch between the breaks.
+            std::size_t i = lo;
+            for (auto b =
+                     std::lower_bound(chunk.breaks.begin(), chunk.breaks.end(), std::uint32_t(lo));
+                 b != chunk.breaks.end() && *b < hi; ++b) {
+                out.append(chunk.bytes, i, *b - i);
+                out += "\r\n";
+                i = *b + 1;
+            }
+            out.append(chunk.bytes, i, hi - i);
+            continue;
+        }
+        for (std::size_t i = lo; i < hi; ++i) {
+            const unsigned char b = chunk.byteAt(i);
+            if (b == '\n' && crlf)
+                out += '\r';
+            out += char(b);
+        }
+    }
+    return out;
+}
+
+Pos TextDocument::lineStart(Pos line) const {
+    settle();
+    if (line <= 0)
+        return 0;
+    if (line > breakCount())
+        return length();
+    // The break that ends line - 1.
+    const Pos k = line - 1;
+    const auto it = std::upper_bound(breakStarts_.begin(), breakStarts_.end() - 1, k);
+    const std::size_t c = std::size_t(it - breakStarts_.begin() - 1);
+    return start(c) + Pos(chunks_[c]->breaks[std::size_t(k - breakStarts_[c])]) + 1;
+}
+
+Pos TextDocument::lineEnd(Pos line) const {
+    if (line < 0)
+        return 0;
+    if (line >= breakCount())
+        return length();
+    return lineStart(line + 1) - 1;
+}
+
+Pos TextDocument::lineOf(Pos unit) const {
+    settle();
+    if (chunks_.empty() || unit <= 0)
+        return 0;
+    unit = std::min(unit, length());
+    const std::size_t c = chunkOf(unit);
+    return breakStarts_[c] + Pos(chunks_[c]->breaksBefore(std::size_t(unit - start(c))));
+}
+
+Pos TextDocument::toCrlf(Pos unit) const {
+    return unit + lineOf(unit);
+}
+
+Pos TextDocument::placeUnit(Pos unit) const {
+    unit = std::clamp<Pos>(unit, 0, length());
+    if (unit > 0 && unit < length() && lowHalf(at(unit)) && highHalf(at(unit - 1)))
+        --unit;
+    return unit;
+}
+
+Pos TextDocument::fromCrlf(Pos crlf, Pos* placed) const {
+    settle();
+    crlf = std::clamp<Pos>(crlf, 0, crlfLength());
+    Pos unit = crlf;
+    if (!chunks_.empty()) {
+        // The last chunk that starts at or before crlf, counted in CR LF positions.
+        std::size_t low = 0;
+        std::size_t high = chunks_.size() - 1;
+        while (low < high) {
+            const std::size_t mid = low + (high - low + 1) / 2;
+            if (starts_[mid] + breakStarts_[mid] <= crlf)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        const Chunk& chunk = *chunks_[low];
+        const Pos local = crlf - (starts_[low] + breakStarts_[low]);
+        // Break i of the chunk has its CR at breaks[i] + i: the first k breaks start before local.
+        std::size_t lo = 0;
+        std::size_t hi = chunk.breaks.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (Pos(chunk.breaks[mid]) + Pos(mid) < local)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        const Pos k = Pos(lo);
+        if (k > 0 && local == Pos(chunk.breaks[std::size_t(k - 1)]) + k)
+            unit = starts_[low] + Pos(chunk.breaks[std::size_t(k - 1)]); // between CR and LF
+        else
+            unit = starts_[low] + local - k;
+    }
+    unit = placeUnit(unit);
+    if (placed)
+        *placed = toCrlf(unit);
+    return unit;
+}
+
+void TextDocument::replace(Pos from, Pos to, std::u16string_view text, bool typed) {
+    from = std::clamp<Pos>(from, 0, length());
+    to = std::clamp<Pos>(to, from, length());
+    std::u16string clean;
+    if (text.find(u'\r') != std::u16string_view::npos) {
+        clean = oneBreak(text);
+        text = clean;
+    }
+    if (from == to && text.empty())
+        return;
+    UndoHistory::Edit record{from, units(from, to), std::u16string(text)};
+    edit(from, to, text);
+    history_.record(std::move(record), typed);
+}
+
+void TextDocument::edit(Pos from, Pos to, std::u16string_view text) {
+    settle();
+    std::vector<std::unique_ptr<Chunk>> made;
+    ChunkCutter cutter(made);
+    if (chunks_.empty()) {
+        cutter.add(text, nullptr);
+        cutter.finish();
+        chunks_ = std::move(made);
+        settled_ = 0;
+        return;
+    }
+    const std::size_t a = chunkOf(from);
+    std::size_t b = from == to ? a : std::max(a, chunkEnding(to));
+    const Chunk& first = *chunks_[a];
+    const auto left = std::size_t(from - start(a));
+    std::u16string leftUnits;
+    std::vector<std::uint8_t> leftColours;
+    first.appendUnits(0, left, leftUnits);
+    first.colours.expand(0, left, first.size(), leftColours);
+    const Chunk& last = *chunks_[b];
+    const auto right = std::size_t(to - start(b));
+    std::u16string rightUnits;
+    std::vector<std::uint8_t> rightColours;
+    last.appendUnits(right, last.size(), rightUnits);
+    last.colours.expand(right, last.size(), last.size(), rightColours);
+    // Small pieces are not left behind: the next chunk comes along.
+    if (leftUnits.size() + text.size() + rightUnits.size() < kSmall && b + 1 < chunks_.size()) {
+        ++b;
+        const Chunk& next = *chunks_[b];
+        next.appendUnits(0, next.size(), rightUnits);
+        next.colours.expand(0, next.size(), next.size(), rightColours);
+    }
+    cutter.add(leftUnits, leftColours.data());
+    cutter.add(text, nullptr);
+    cutter.add(rightUnits, rightColours.data());
+    cutter.finish();
+    chunks_.erase(chunks_.begin() + std::ptrdiff_t(a), chunks_.begin() + std::ptrdiff_t(b) + 1);
+    chunks_.insert(chunks_.begin() + std::ptrdiff_t(a), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+    settled_ = std::min(settled_, a);
+}
+
+Pos TextDocument::undo() {
+    if (!history_.canUndo())
+        return 0;
+    const UndoHistory::Edit& e = history_.undo();
+    edit(e.at, e.at + Pos(e.inserted.size()), e.removed);
+    return e.at + Pos(e.removed.size());
+}
+
+Pos TextDocument::redo() {
+    if (!history_.canRedo())
+        return 0;
+    const UndoHistory::Edit& e = history_.redo();
+    edit(e.at, e.at + Pos(e.removed.size()), e.inserted);
+    return e.at + Pos(e.inserted.size());
+}
+
+std::uint8_t TextDocument::colourIndexAt(Pos unit) const {
+    if (unit < 0 || unit >= length())
+        return 0;
+    const std::size_t c = chunkOf(unit);
+    return chunks_[c]->colours.at(std::size_t(unit - start(c)));
+}
+
+std::optional<glimt::Colour> TextDocument::colourAt(Pos unit) const {
+    const std::uint8_t index = colourIndexAt(unit);
+    if (index == 0)
+        return std::nullopt;
+    return palette_[index];
+}
+
+std::uint8_t TextDocument::paletteIndex(glimt::Colour colour) {
+    for (std::size_t i = 1; i < palette_.size(); ++i)
+        if (palette_[i] == colour)
+            return std::uint8_t(i);
+    if (palette_.size() == 256)
+        return 255; // a document needs two colours; the last slot serves any beyond 255
+    palette_.push_back(colour);
+    return std::uint8_t(palette_.size() - 1);
+}
+
+void TextDocument::colour(Pos from, Pos to, glimt::Colour colour) {
+    from = std::max<Pos>(from, 0);
+    to = std::min(to, length());
+    if (from >= to)
+        return;
+    const std::uint8_t index = paletteIndex(colour);
+    for (std::size_t c = chunkOf(from); c < chunks_.size() && start(c) < to; ++c) {
+        Chunk& chunk = *chunks_[c];
+        const Pos base = start(c);
+        chunk.colours.paint(std::size_t(std::max(from, base) - base),
+                            std::size_t(std::min(to, base + Pos(chunk.size())) - base),
+                            chunk.size(), index);
+    }
+}
+
+void TextDocument::colourWhere(const std::array<bool, 256>& set, glimt::Colour colour, Pos from,
+                               Pos to) {
+    from = std::max<Pos>(from, 0);
+    to = std::min(to, length());
+    if (from >= to)
+        return;
+    const std::uint8_t index = paletteIndex(colour);
+    for (std::size_t c = chunkOf(from); c < chunks_.size() && start(c) < to; ++c) {
+        Chunk& chunk = *chunks_[c];
+        const Pos base = start(c);
+        const auto lo = std::size_t(std::max(from, base) - base);
+        const auto hi = std::size_t(std::min(to, base + Pos(chunk.size())) - base);
+        if (chunk.wide) {
+            chunk.colours.paintWhere(chunk.size(), index, [&](std::size_t i) {
+                return i >= lo && i < hi && set[chunk.byteAt(i)];
+            });
+        } else {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.bytes.data());
+            chunk.colours.paintWhere(chunk.size(), index, [&](std::size_t i) {
+                return i >= lo && i < hi && set[bytes[i]];
+            });
+        }
+    }
+}
+
+std::size_t TextDocument::heldBytes() const {
+    std::size_t held = chunks_.capacity() * sizeof(void*) +
+                       (starts_.capacity() + breakStarts_.capacity()) * sizeof(Pos);
+    for (const auto& chunk : chunks_)
+        held += sizeof(Chunk) + chunk->bytes.capacity() + 2 * chunk->units.capacity() +
+                4 * chunk->breaks.capacity() + chunk->colours.bytes();
+    return held;
+}
+
+} // namespace platform::editor
