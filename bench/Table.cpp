@@ -13,7 +13,7 @@ namespace {
 
 constexpr long KiB = 1024;
 constexpr long MiB = 1024 * KiB;
-constexpr long kSizes[] = {100 * KiB, 1 * MiB, 10 * MiB};
+constexpr long kSizes[] = {100 * KiB, 1 * MiB, 10 * MiB, 100 * MiB};
 // A row that only informs, with no target at any size.
 constexpr long kNever = 1L << 62;
 
@@ -128,6 +128,8 @@ std::vector<Row> makeRows(const Results& results) {
          "≤ 20 ms"},
         {"typing.middle", "Typing a character in the middle", "empty document", 0, 0.020, 10 * MiB,
          "≤ 20 ms"},
+        {"typing.marks", "Typing in the middle, with its line marked again",
+         "the same without marks", 0, 0, kNever, ""},
     };
     for (const Timed& t : timedOps) {
         for (const long size : kSizes) {

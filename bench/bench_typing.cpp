@@ -5,8 +5,11 @@
 #include "MixedText.h"
 #include "Suite.h"
 #include "Windows.h"
+#include "platform/WordMarker.h"
 
 #include <QTest>
+
+#include <functional>
 
 namespace bench {
 
@@ -59,9 +62,54 @@ void typing(benchmark::State& state, bool middle) {
         });
 }
 
+// A key in the middle of a highlighted document whose words are all checked and marked, until the
+// edited line is checked again, against the same key in the same document without the marker:
+// what the marks add to a key press.
+void typingWithMarks(benchmark::State& state) {
+    const std::string text = mixedText(std::size_t(state.range(0)));
+    const auto prepare = [&](Windows& w) {
+        w.chooseMode(true);
+        w.showMain();
+        w.editor().setText(text);
+        QCoreApplication::processEvents();
+        w.form1.Button1Click();
+        w.editor().flush();
+        QCoreApplication::processEvents();
+    };
+    Windows marked;
+    prepare(marked);
+    platform::WordMarker& marker = marked.form1.marker();
+    marker.finish();
+    Windows unmarked;
+    prepare(unmarked);
+    // The marker goes with its connections; the window asks nothing of it afterwards.
+    delete &unmarked.form1.marker();
+    const auto key = [](Windows& w, const std::function<bool()>& done) {
+        platform::RichEdit& edit = w.editor();
+        w.form1.activateWindow();
+        edit.setFocus();
+        placeCaret(edit, edit.textLength() / 2);
+        return timed([&] {
+            QTest::keyClick(&edit, Qt::Key_X);
+            QCoreApplication::processEvents();
+            while (!done())
+                QCoreApplication::processEvents();
+        });
+    };
+    alternate(
+        state, [&] { return key(marked, [&] { return marker.idle(); }); },
+        [&] { return key(unmarked, [] { return true; }); });
+}
+
 } // namespace
 
 void registerTypingBenchmarks() {
+    for (const long size : {10L << 20, 100L << 20})
+        benchmark::RegisterBenchmark("typing.marks", typingWithMarks)
+            ->Arg(size)
+            ->Iterations(20)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     registerSizes(
         "typing.end", [](benchmark::State& s) { typing(s, false); }, 30, 30, 20);
     registerSizes(

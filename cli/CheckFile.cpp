@@ -75,11 +75,8 @@ TextFormat formatOf(std::string_view bytes, const Options& options) {
     return f;
 }
 
-std::string render(const Input& input, std::vector<Item> items, const Options& options,
-                   std::string_view bytes, TextFormat textFormat) {
-    if (options.column == ColumnUnit::Byte)
-        countColumnsInBytes(items, bytes, textFormat);
-    std::string out;
+void renderItems(const Input& input, const std::vector<Item>& items, const Options& options,
+                 std::string& out) {
     for (const Item& item : items) {
         switch (options.format) {
         case Format::Text:
@@ -94,6 +91,27 @@ std::string render(const Input& input, std::vector<Item> items, const Options& o
             out += sarifResult(input.path, input.standardInput, item);
             break;
         }
+    }
+}
+
+// The findings rendered one at a time, so that their items are never all held beside them;
+// only byte columns, counted in one pass over the text, take them all at once.
+template <class Found>
+std::string render(const Input& input, const std::vector<Found>& found, const Options& options,
+                   std::string_view bytes, TextFormat textFormat) {
+    std::string out;
+    std::vector<Item> items;
+    if (options.column == ColumnUnit::Byte) {
+        for (const Found& f : found)
+            appendItems(f, items);
+        countColumnsInBytes(items, bytes, textFormat);
+        renderItems(input, items, options, out);
+        return out;
+    }
+    for (const Found& f : found) {
+        items.clear();
+        appendItems(f, items);
+        renderItems(input, items, options, out);
     }
     return out;
 }
@@ -133,7 +151,7 @@ FileResult checkOne(const Input& input, const Options& options) {
             bytes, format, options.check == Check::Eng ? Mode::Eng : Mode::Rus);
         r.findings = !found.empty();
         r.unfixed = r.findings;
-        r.out = render(input, itemsOf(found), options, bytes, format);
+        r.out = render(input, found, options, bytes, format);
         return r;
     }
 
@@ -143,12 +161,12 @@ FileResult checkOne(const Input& input, const Options& options) {
     r.findings = !findings.empty();
     for (const words::WordFinding& f : findings)
         r.unfixed = r.unfixed || f.fix.empty() || (f.wholeWord && !options.fixWords);
-    const std::string report = render(input, itemsOf(findings), options, bytes, format);
+    std::string report = render(input, findings, options, bytes, format);
     if (!options.fix && !options.diff) {
-        r.out = report;
+        r.out = std::move(report);
         return r;
     }
-    const std::string fixed = words::applyFixes(
+    std::string fixed = words::applyFixes(
         bytes, format, findings,
         options.fixWords ? words::FixScope::WholeWords : words::FixScope::Letters, check);
     if (options.diff) {
@@ -156,13 +174,13 @@ FileResult checkOne(const Input& input, const Options& options) {
         return r;
     }
     if (input.standardInput) {
-        r.out = fixed;
+        r.out = std::move(fixed);
         r.err = options.format == Format::Sarif
                     ? sarifLog(report, {{input.path, true, sarifEncoding(format)}})
-                    : report;
+                    : std::move(report);
         return r;
     }
-    r.out = report;
+    r.out = std::move(report);
     if (fixed == bytes)
         return r;
     if (const char* claimed = fallenBackFrom(bytes, format); claimed && !options.encoding) {

@@ -144,51 +144,56 @@ const char* ruleOf(ItemKind kind) {
     return kindName(kind);
 }
 
+void appendItems(const words::WordFinding& f, std::vector<Item>& out) {
+    for (const words::Intruder& i : f.intruders) {
+        Item item;
+        item.kind = f.verdict == words::Verdict::Mixed ? ItemKind::Mixed : ItemKind::WrongAlphabet;
+        item.line = f.line;
+        item.column = i.column;
+        item.endColumn = i.column + 1;
+        item.wordStart = f.column;
+        item.indexInWord = i.column - f.column;
+        item.wordEnd = f.column + static_cast<std::uint32_t>(f.word.size());
+        item.offset = i.offset;
+        item.size = i.size;
+        item.wordOffset = f.offset;
+        item.wordSize = f.size;
+        item.letter = i.letter;
+        item.twin = i.twin;
+        item.letterScript = f.intruderScript;
+        item.wordScript = f.wordScript;
+        item.word = f.word;
+        item.fix = f.fix;
+        out.push_back(std::move(item));
+    }
+}
+
+void appendItems(const words::LookAlike& l, std::vector<Item>& out) {
+    Item item;
+    item.kind = ItemKind::LookAlike;
+    item.line = l.line;
+    item.column = l.column;
+    item.endColumn = l.column + 1;
+    item.offset = l.offset;
+    item.size = l.size;
+    item.letter = l.letter;
+    item.twin = words::twinOf(l.letter);
+    item.letterScript = scriptOf(l.letter);
+    out.push_back(std::move(item));
+}
+
 std::vector<Item> itemsOf(const std::vector<words::WordFinding>& findings) {
     std::vector<Item> out;
-    for (const words::WordFinding& f : findings) {
-        for (const words::Intruder& i : f.intruders) {
-            Item item;
-            item.kind =
-                f.verdict == words::Verdict::Mixed ? ItemKind::Mixed : ItemKind::WrongAlphabet;
-            item.line = f.line;
-            item.column = i.column;
-            item.endColumn = i.column + 1;
-            item.wordStart = f.column;
-            item.indexInWord = i.column - f.column;
-            item.wordEnd = f.column + static_cast<std::uint32_t>(f.word.size());
-            item.offset = i.offset;
-            item.size = i.size;
-            item.wordOffset = f.offset;
-            item.wordSize = f.size;
-            item.letter = i.letter;
-            item.twin = i.twin;
-            item.letterScript = f.intruderScript;
-            item.wordScript = f.wordScript;
-            item.word = f.word;
-            item.fix = f.fix;
-            out.push_back(std::move(item));
-        }
-    }
+    for (const words::WordFinding& f : findings)
+        appendItems(f, out);
     return out;
 }
 
 std::vector<Item> itemsOf(const std::vector<words::LookAlike>& lookAlikes) {
     std::vector<Item> out;
     out.reserve(lookAlikes.size());
-    for (const words::LookAlike& l : lookAlikes) {
-        Item item;
-        item.kind = ItemKind::LookAlike;
-        item.line = l.line;
-        item.column = l.column;
-        item.endColumn = l.column + 1;
-        item.offset = l.offset;
-        item.size = l.size;
-        item.letter = l.letter;
-        item.twin = words::twinOf(l.letter);
-        item.letterScript = scriptOf(l.letter);
-        out.push_back(std::move(item));
-    }
+    for (const words::LookAlike& l : lookAlikes)
+        appendItems(l, out);
     return out;
 }
 

@@ -31,6 +31,9 @@ struct Item {
 
 std::vector<Item> itemsOf(const std::vector<words::WordFinding>& findings);
 std::vector<Item> itemsOf(const std::vector<words::LookAlike>& lookAlikes);
+// One finding's items (one a letter), appended to out.
+void appendItems(const words::WordFinding& finding, std::vector<Item>& out);
+void appendItems(const words::LookAlike& lookAlike, std::vector<Item>& out);
 
 // What an item is, without its place: "Latin "o" (U+006F) in Cyrillic word "мoлоко" → "молоко"".
 std::string describe(const Item& item);

@@ -44,12 +44,13 @@ void say(const std::string& text) {
 
 // Checks the inputs on workers while the calling thread hands each result to emit as soon as
 // it and all before it are done, so that the output's order is the inputs' whatever the
-// timing. The workers stay at most a few files ahead of the one being written, so that what is
-// held waiting is bounded by the number of jobs, not by the number of files. emit returning
-// false stops the run: the files being checked are finished, no other is started.
+// timing. The workers stay at most eight files a job (and 64 at least) ahead of the one being
+// written, so that what is held waiting is bounded by the number of jobs, not by the number of
+// files; a narrower window left workers idle behind one slow file (twice the time at 15 jobs). emit
+// returning false stops the run: the files being checked are finished, no other is started.
 template <class Emit>
 void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned jobs, Emit emit) {
-    const std::size_t ahead = 2 * std::size_t(jobs);
+    const std::size_t ahead = std::max<std::size_t>(64, 8 * std::size_t(jobs));
     std::vector<FileResult> results(inputs.size());
     std::vector<char> done(inputs.size(), 0);
     std::mutex m;

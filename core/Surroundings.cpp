@@ -131,9 +131,46 @@ bool afterDirective(const std::u32string& t, std::size_t a) {
 
 } // namespace
 
+// The characters between one string of a catalogue and the next ("\"\n\""), taken out.
+void joinStrings(Decoded& d) {
+    Decoded out;
+    std::size_t i = 0;
+    const std::u32string& t = d.text;
+    while (i < t.size()) {
+        if (t[i] == U'"') {
+            std::size_t k = i + 1;
+            bool broke = false;
+            while (k < t.size() &&
+                   (t[k] == U'\r' || t[k] == U'\n' || t[k] == U' ' || t[k] == U'\t')) {
+                broke = broke || t[k] == U'\n' || t[k] == U'\r';
+                ++k;
+            }
+            if (broke && k < t.size() && t[k] == U'"') {
+                if (i < d.a && k >= d.a)
+                    return; // the word is not in a string: leave the look as it is
+                i = k + 1;
+                continue;
+            }
+        }
+        if (i == d.a)
+            out.a = out.text.size();
+        if (i == d.b)
+            out.b = out.text.size();
+        out.text += t[i];
+        out.offsets.push_back(d.offsets[i]);
+        ++i;
+    }
+    if (i == d.b)
+        out.b = out.text.size();
+    out.offsets.push_back(d.offsets.back());
+    d = std::move(out);
+}
+
 Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size_t low,
-                            std::size_t high, std::size_t begin, std::size_t end) {
+                            std::size_t high, std::size_t begin, std::size_t end, bool join) {
     Decoded d = decodeAround(bytes, format, low, high, begin, end);
+    if (join)
+        joinStrings(d);
     const std::u32string& t = d.text;
     Surroundings s;
     std::size_t lineStart = 0, lineEnd = t.size();
@@ -216,7 +253,14 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
     // A file's extension standing alone: ".po", ".c".
     syntax = syntax || (before(1) == U'.' && a - 1 == ts);
     s.syntax = syntax;
-    s.columnAfter = b + 1 < lineEnd && isBlank(t[b]) && isBlank(t[b + 1]);
+    s.rest = t.substr(b, lineEnd - b);
+    {
+        std::size_t k = b;
+        while (k < lineEnd && isBlank(t[k]))
+            ++k;
+        // Justified prose spreads its words by up to four blanks; a table's columns by more.
+        s.columnAfter = k - b >= 5;
+    }
 
     s.quoted = a > ts && b < te && isOpeningQuote(t[a - 1]) && isClosingQuote(t[b]);
     {
@@ -237,9 +281,29 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
                 adjacent = false;
             ++k;
         }
-        if (k < lineEnd && isLetter(t[k])) {
+        std::size_t nextEnd = lineEnd;
+        // A word at the end of a line of prose governs the first word of the next one: a
+        // preposition is not torn from its word by a line break (one break, not a blank line).
+        if (k == lineEnd && adjacent && lineEnd < t.size()) {
+            std::size_t j = lineEnd;
+            if (t[j] == U'\r' && j + 1 < t.size() && t[j + 1] == U'\n')
+                ++j;
+            ++j;
+            while (j < t.size() && isBlank(t[j]))
+                ++j;
+            if (j < t.size() && isLetter(t[j])) {
+                k = j;
+                nextEnd = t.size();
+                for (std::size_t e = j; e < t.size(); ++e)
+                    if (isBreak(t[e])) {
+                        nextEnd = e;
+                        break;
+                    }
+            }
+        }
+        if (k < nextEnd && isLetter(t[k])) {
             std::size_t e = k;
-            while (e < lineEnd && isLetter(t[e]))
+            while (e < nextEnd && isLetter(t[e]))
                 ++e;
             s.next = t.substr(k, e - k);
             s.nextAdjacent = adjacent && k > b;
@@ -249,7 +313,10 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
         std::size_t k = a;
         bool adjacent = true;
         while (k > lineStart && !isLetter(t[k - 1])) {
-            if (isSentenceEnd(t[k - 1]) && k < t.size() && isBlank(t[k]))
+            // A sentence ends at a mark after a word ("Так. C", "так»! C"), not at one that
+            // stands alone ("ESC ( ! A").
+            if (isSentenceEnd(t[k - 1]) && k < t.size() && isBlank(t[k]) && k >= 2 &&
+                (isAlnum(t[k - 2]) || isClosingQuote(t[k - 2])))
                 break;
             if (!isBlank(t[k - 1]))
                 adjacent = false;

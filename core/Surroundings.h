@@ -18,7 +18,9 @@ struct Surroundings {
     std::u32string word, token, previous, next;
     // The word before the previous one, in the same sentence.
     std::u32string previous2;
-    // Two blanks or more after the word: a column of a table, not a sentence ("c   текущий").
+    // The characters after the word up to the line's end.
+    std::u32string rest;
+    // Five blanks or more after the word: a table's column, not a sentence ("c      текущий").
     bool columnAfter = false;
     // Where the word's token starts in the text's bytes and how long it is, for a word that is
     // one piece of an identifier ("gif89а", "SQLITE_ОК").
@@ -39,8 +41,10 @@ struct Surroundings {
 };
 
 // The surroundings of the word at [begin, end) of bytes, looking no further than [low, high)
-// (a catalogue's string) and never past a line break.
+// (a catalogue's msgstr) and never past a line break. With joinStrings, [low, high) is the text
+// of a catalogue's strings one after another: the quotes and breaks between them are no text.
 Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size_t low,
-                            std::size_t high, std::size_t begin, std::size_t end);
+                            std::size_t high, std::size_t begin, std::size_t end,
+                            bool joinStrings = false);
 
 } // namespace glimt::words

@@ -122,9 +122,17 @@ public:
     std::vector<WordFinding> run(const std::vector<Segment>& segments,
                                  const std::vector<Group>& groups) {
         std::size_t group = 0;
-        for (const Segment& s : segments) {
-            low_ = s.begin;
-            high_ = s.end;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            const Segment& s = segments[i];
+            // A catalogue's msgstr is one text: the look around a word spans all its strings.
+            if (i == 0 || segments[i - 1].endsGroup) {
+                low_ = s.begin;
+                std::size_t k = i;
+                while (!segments[k].endsGroup && k + 1 < segments.size())
+                    ++k;
+                high_ = segments[k].end;
+                joinStrings_ = k > i;
+            }
             group_ = group < groups.size() ? &groups[group] : nullptr;
             line_ = s.line;
             scan(Source(bytes_, s.begin, s.end), s.column - 1);
@@ -377,7 +385,8 @@ private:
             wrongAlphabet(c, s);
             return;
         }
-        const Surroundings around = surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end);
+        const Surroundings around =
+            surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end, joinStrings_);
         if (around.syntax)
             return;
         const Letters l = letters(c);
@@ -468,7 +477,8 @@ private:
     void identifier(const Candidate& c) {
         if (c.begin < identifierEnd_)
             return;
-        const Surroundings around = surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end);
+        const Surroundings around =
+            surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end, joinStrings_);
         if (around.syntax)
             return;
         bool latin = false, cyrillic = false;
@@ -511,12 +521,33 @@ private:
         report(Verdict::Mixed, own, l, whole, Rule::MixedNoSafeFix, around);
     }
 
+    // " 31 по 20", " 5 до 10": a number and the preposition of a range's end.
+    static bool startsRange(std::u32string_view rest) {
+        std::size_t k = 0;
+        const auto blanks = [&] {
+            const std::size_t from = k;
+            while (k < rest.size() && (rest[k] == U' ' || rest[k] == U'\u00A0'))
+                ++k;
+            return k > from;
+        };
+        if (!blanks())
+            return false;
+        const std::size_t digits = k;
+        while (k < rest.size() && rest[k] >= U'0' && rest[k] <= U'9')
+            ++k;
+        if (k == digits || !blanks())
+            return false;
+        const std::u32string_view to = rest.substr(k, 3);
+        return to == U"по " || to == U"до ";
+    }
+
     static bool isOneLetterName(std::u32string_view w) {
         return w.size() == 1 && (kindOf(w[0]) & (kind::Latin | kind::Cyrillic));
     }
 
     void wrongAlphabet(const Candidate& c, Script s) {
-        const Surroundings around = surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end);
+        const Surroundings around =
+            surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end, joinStrings_);
         if (around.syntax || around.quoted || around.afterNumber)
             return;
         const std::u32string& w = around.word;
@@ -538,13 +569,25 @@ private:
             static constexpr std::u32string_view EnglishOnes = U"\u0430\u0410";
             const bool known = s == Script::Latin ? RussianOnes.find(w[0]) != std::u32string::npos
                                                   : EnglishOnes.find(w[0]) != std::u32string::npos;
-            if (!known || !around.nextAdjacent || scriptOf(around.next) != o || around.columnAfter)
+            if (!known || around.columnAfter)
+                return;
+            // "c 31 по 20", "c 5 до 10": the preposition before a number and its range's end.
+            const bool range = w == U"c" && startsRange(around.rest);
+            if (!range && (!around.nextAdjacent || scriptOf(around.next) != o))
                 return;
             // A capital is a preposition only where a sentence starts ("C днём"); inside one it
             // is a name ("библиотека C", "процесс A").
             const bool capital = w[0] < U'a' || (w[0] >= U'\u0410' && w[0] <= U'\u042F');
-            if (capital && !around.previous.empty())
+            // In a line of capitals ("БУКВА «E» C АКУТОМ") a capital is no sign of a name.
+            const bool capitalsAfter =
+                around.next.size() >= 2 && std::all_of(around.next.begin(), around.next.end(),
+                                                       [](char32_t ch) { return isCapital(ch); });
+            if (capital && !around.previous.empty() && !capitalsAfter)
                 return;
+            if (range) {
+                report(Verdict::WrongAlphabet, o, letters(c), c, Rule::WrongAlphabet, around);
+                return;
+            }
             if (isOneLetterName(around.next) ||
                 (isOneLetterName(around.previous) && scriptOf(around.previous) == s))
                 return;
@@ -702,6 +745,15 @@ private:
                 sure = own == Script::Latin ? latinWord : cyrillicWord;
             }
         }
+        // Two words run together ("МенюMC"): a small letter and then a capital of the other
+        // alphabet. Turning one of them makes a word nobody wrote, unless it is a word.
+        for (std::size_t i = 1; sure && own != Script::Unknown && i < text.size(); ++i) {
+            if (isLatinLetter(text[i]) != isLatinLetter(text[i - 1]) && isSmall(text[i - 1]) &&
+                isCapital(text[i]) &&
+                !isWord(own == Script::Latin ? Language::English : cyrillicLanguage(around),
+                        inScript(text, own)))
+                sure = false;
+        }
         report(Verdict::Mixed, own, l, c, sure ? Rule::MixedLetters : Rule::MixedNoSafeFix, around);
     }
 
@@ -756,6 +808,7 @@ private:
     const CheckOptions& options_;
     const Lexicon& lexicon_;
     std::size_t low_ = 0, high_ = 0, identifierEnd_ = 0;
+    bool joinStrings_ = false;
     const Group* group_ = nullptr;
     std::uint32_t line_ = 1;
     Candidate word_{};
@@ -782,7 +835,9 @@ const char* ruleId(Rule rule) {
 
 bool dictionariesMissing(const Lexicon* lexicon) {
     const Lexicon& l = lexicon ? *lexicon : Lexicon::system();
-    return !l.has(Language::English) && !l.has(Language::Russian);
+    // Both are loaded here, before any worker starts, so that their memory is taken first.
+    const bool english = l.has(Language::English), russian = l.has(Language::Russian);
+    return !english && !russian;
 }
 
 namespace {
@@ -877,9 +932,8 @@ std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
             std::string utf8;
             if (convertCharset(bytes, charset, "UTF-8", utf8)) {
                 // The findings of the text as UTF-8: their lines and columns are the file's.
-                CheckOptions o = options;
-                o.kind = TextKind::Catalogue;
-                return checkWords(utf8, {Encoding::Utf8, false}, o);
+                return checkCatalogue<Utf8Source>(utf8, {Encoding::Utf8, false}, options,
+                                                  readCatalogue(utf8, true));
             }
         } else {
             const std::string n = lowerAscii(c.charset);
@@ -911,7 +965,7 @@ std::string applyFixes(std::string_view bytes, TextFormat format,
             if (!convertCharset(bytes, charset, "UTF-8", utf8))
                 return std::string(bytes);
             CheckOptions o = options;
-            o.kind = TextKind::Catalogue;
+            o.kind = TextKind::Plain; // the edits are by offset: the converted text as it is
             const std::string fixed = applyFixes(utf8, {Encoding::Utf8, false}, findings, scope, o);
             if (!convertCharset(fixed, "UTF-8", charset, back))
                 return std::string(bytes);

@@ -98,7 +98,11 @@ std::string codeOf(char32_t c) {
 
 std::vector<MarkedWord> markWords(std::u16string_view text, Encoding encoding) {
     const std::string bytes = utf8Of(text);
-    std::vector<WordFinding> findings = checkWords(bytes, {Encoding::Utf8, false});
+    // A stretch of the document is judged as plain text: a few lines of a catalogue are not a
+    // catalogue's whole, which the recognition of one would need.
+    CheckOptions options;
+    options.kind = TextKind::Plain;
+    std::vector<WordFinding> findings = checkWords(bytes, {Encoding::Utf8, false}, options);
     std::vector<MarkedWord> marks;
     marks.reserve(findings.size());
     UnitCursor cursor(bytes);

@@ -1,6 +1,7 @@
 #include "DesktopShell.h"
 
 #include "NameOnlyIcons.h"
+#include "WindowPlacement.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -12,7 +13,8 @@ namespace platform {
 
 Answer DesktopShell::messageBox(QWidget* owner, const QString& text, const QString& caption,
                                 MessageIcon icon, MessageButtons buttons) {
-    QMessageBox box(owner);
+    // A box the application owns is still placed over the window the user works in.
+    QMessageBox box(owner ? owner : windowToPlaceOver());
     box.setWindowTitle(caption);
     // The program's texts break lines with a lone CR, which Qt's labels would not break at.
     QString shown = text;

@@ -1,6 +1,7 @@
 #include "LongWork.h"
 
 #include "Application.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -56,7 +57,8 @@ bool LongWork::step(double done) {
 }
 
 void LongWork::showProgress() {
-    progress_ = std::make_unique<QProgressDialog>();
+    // Over the window the work was asked from, not wherever the window system puts it.
+    progress_ = std::make_unique<QProgressDialog>(windowToPlaceOver());
     QProgressDialog& p = *progress_;
     p.setWindowTitle(applicationTitle());
     p.setLabelText(operation_);

@@ -124,8 +124,17 @@ void PositionIndex::seekLine(int pos) const {
     int high = chunks - 1;
     // Stretches before an edit keep their counts: a position among them is found without
     // counting the rest of the document again, which a key press would otherwise cost.
-    if (const int known = std::min(counted_, chunks) - 1; known > 0 && chunkCrlf(known) > pos)
-        high = known - 1;
+    if (const int known = std::min(counted_, chunks) - 1; known > 0) {
+        if (chunkCrlf(known) > pos) {
+            high = known - 1;
+        } else {
+            // Just past the counted stretches (the edit's own, or the one after it), one more
+            // stretch counted tells.
+            low = known;
+            if (known + 1 < chunks && chunkCrlf(known + 1) > pos)
+                high = known;
+        }
+    }
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
         if (chunkCrlf(mid) <= pos)

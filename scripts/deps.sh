@@ -11,13 +11,18 @@ packages=(
     gettext python3-icu ripgrep
     fonts-dejavu-core
     xvfb xauth openbox xdotool imagemagick x11-utils x11-xkb-utils xkb-data python3 python3-xlib
-    at-spi2-core python3-pyatspi dbus xclip
+    at-spi2-core python3-pyatspi dbus xclip weston qt6-wayland
     desktop-file-utils appstream dpkg-dev file groff-base
     git patch lintian pre-commit python3-jsonschema vim
     libbenchmark-dev
     neovim emacs-nox elpa-eglot
     clang-14 libclang-rt-14-dev clang-format
+    strace
 )
+
+# npm brings the SARIF multitool that tests/sarif_check.sh runs; an npm the machine already has
+# (from elsewhere than a Debian package) is used as it is.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

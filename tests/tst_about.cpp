@@ -273,6 +273,30 @@ private slots:
         QVERIFY(seen.hiddenByClosing);
     }
 
+    // Tab goes from "Закрыть" to the address, where Enter or Space opens it as a click does.
+    void linkFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void linkFromTheKeyboard() {
+        QFETCH(int, key);
+        bool reached = false;
+        const Seen seen = showThroughTheMenu(
+            [&] {
+                QTest::keyClick(fx->form2->windowHandle(), Qt::Key_Tab);
+                reached = QTest::qWaitFor(
+                    [&] { return QApplication::focusWidget() == part<QLabel>("Label3"); }, 2000);
+                QTest::keyClick(fx->form2->windowHandle(), Qt::Key(key));
+            },
+            [this] { clickClose(); });
+        QVERIFY(seen.focusOnClose);
+        QVERIFY(reached);
+        QCOMPARE(fx->shell.urls, QStringList{platform::homePage()});
+        QVERIFY(seen.hiddenByClosing);
+    }
+
     void linkOpensTheHomePage_data() {
         QTest::addColumn<bool>("browserOpens");
         QTest::newRow("the browser comes up") << true;

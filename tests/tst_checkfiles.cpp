@@ -300,18 +300,19 @@ private slots:
     void aFileReadByFallBackIsNotRewritten_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("claimed");
-        // "AB" after a UTF-16 mark, one byte short of a code unit: the code page reads "яюAB" plus
-        // a byte, and its fix would make the Latin letters Cyrillic.
+        // "ao" after a UTF-16 mark, one byte short of a code unit: the code page reads "яюao" plus
+        // a byte, and its fix would make the Latin letters Cyrillic. (Not "AB": "яюAB" reads as
+        // two words run together, which get no fix.)
         QTest::newRow("UTF-16LE mark, odd length") << QByteArray("\xFF\xFE"
-                                                                 "AB\x01",
+                                                                 "ao\x01",
                                                                  5)
                                                    << "UTF-16LE";
         QTest::newRow("UTF-16BE mark, odd length") << QByteArray("\xFE\xFF"
-                                                                 "AB\x01",
+                                                                 "ao\x01",
                                                                  5)
                                                    << "UTF-16BE";
         QTest::newRow("UTF-8 mark, bad sequence") << QByteArray("\xEF\xBB\xBF\xFF\xFE"
-                                                                "AB")
+                                                                "ao")
                                                   << "UTF-8";
     }
     void aFileReadByFallBackIsNotRewritten() {

@@ -1,10 +1,12 @@
 // The highlighter's colours stay readable whatever the desktop's palette: the editor's page is
 // read back as painted.
 #include "WindowFixture.h"
+#include "platform/WordMarker.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QTest>
 
@@ -111,6 +113,62 @@ private slots:
         // The letters that are not look-alikes stay dark on the light page.
         QVERIFY2(contrast(darkest, page_) >= 7.0,
                  qPrintable(QStringLiteral("text %1 on %2").arg(darkest.name(), page_.name())));
+    }
+
+    // The About window's address: its designed blue on a light window, lighter and of the same
+    // hue where the window is dark, readable on either.
+    void linkStaysReadable_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
+    void linkStaysReadable() {
+        QFETCH(bool, dark);
+        if (dark)
+            QApplication::setPalette(darkPalette());
+        fx = std::make_unique<fixture::Window>();
+        fx->form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form2.get()));
+        auto* link = fixture::part<QLabel>(*fx->form2, "Label3");
+        const QColor text = link->palette().color(QPalette::Active, QPalette::WindowText);
+        const QColor window = link->palette().color(QPalette::Active, QPalette::Window);
+        if (!dark)
+            QCOMPARE(text, QColor(0, 0, 255));
+        QCOMPARE(text.hslHue(), 240);
+        QVERIFY2(contrast(text, window) >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2").arg(text.name(), window.name())));
+        fx->form2->hide();
+    }
+
+    // The wavy underline of a marked word is painted in its own colour, readable on the page
+    // (3:1 at least) whatever the desktop's palette.
+    void marksStayReadable_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
+    void marksStayReadable() {
+        QFETCH(bool, dark);
+        if (dark)
+            QApplication::setPalette(darkPalette());
+        fx = std::make_unique<fixture::Window>();
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
+        // "Мы пьём мoлоко." with a Latin "o".
+        fx->edit().setText("\xcc\xfb \xef\xfc\xb8\xec \xec"
+                           "o"
+                           "\xeb\xee\xea\xee.");
+        QTRY_VERIFY(fx->form1->marker().idle());
+        const QImage page = fx->edit().viewport()->grab().toImage();
+        const QColor mark(0, 128, 0);
+        int painted = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                painted += page.pixelColor(x, y) == mark;
+        QVERIFY(painted > 10);
+        const QColor background = page.pixelColor(page.width() - 2, page.height() - 2);
+        QVERIFY2(contrast(mark, background) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2").arg(mark.name(), background.name())));
     }
 };
 

@@ -269,6 +269,30 @@ private slots:
         QVERIFY(modal);
     }
 
+    // A box the application owns comes up over the window the user works in, its centre on
+    // that window's centre, not wherever the screen's middle is.
+    void questionBoxIsCentredOverTheActiveWindow() {
+        owner->setGeometry(40, 60, 700, 500);
+        owner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(owner.get()));
+        QRect box;
+        QTimer::singleShot(0, this, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            box = shown->frameGeometry();
+            shown->button(QMessageBox::No)->click();
+        });
+        shell.messageBox(nullptr, QStringLiteral("?"), QStringLiteral("caption"),
+                         platform::MessageIcon::Question, platform::MessageButtons::YesNo);
+        QVERIFY(box.isValid());
+        const QPoint offset = box.center() - owner->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QString("box centred %1,%2 off the window's centre")
+                                .arg(offset.x())
+                                .arg(offset.y())));
+    }
+
     // Last: the translation stays installed for the rest of the process. The test runs under
     // an English locale: the program's windows speak Russian, and Qt's parts of them do too.
     void qtsOwnTextsSpeakRussianWhateverTheLocale() {

@@ -35,6 +35,7 @@ struct Watcher {
                 continue;
             label = dialog->labelText();
             modal = QApplication::activeModalWidget() == dialog;
+            centre = dialog->frameGeometry().center();
             if (cancel_ && !cancelled) {
                 cancelled = true;
                 dialog->findChild<QPushButton*>()->click();
@@ -47,6 +48,7 @@ struct Watcher {
     bool modal = false;
     bool cancelled = false;
     QString label;
+    QPoint centre;
 
 private:
     bool cancel_;
@@ -138,6 +140,24 @@ private slots:
         QVERIFY(!edit.colourAt(last + 1).isValid());
         QVERIFY(!edit.colourAt(edit.textLength() - 3).isValid());
         QVERIFY(!edit.isModified());
+    }
+
+    // The progress window comes up over the main window, centred on it.
+    void progressIsCentredOverTheMainWindow() {
+        w->form1->show();
+        w->form1->setGeometry(40, 60, 700, 500);
+        w->form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->form1.get()));
+        const QString path = w->at("big.txt");
+        QVERIFY(fixture::put(path, bigText('a')));
+        Watcher watcher(false);
+        w->open(path);
+        QVERIFY(watcher.progressSeen());
+        const QPoint offset = watcher.centre - w->form1->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QString("progress centred %1,%2 off the window's centre")
+                                .arg(offset.x())
+                                .arg(offset.y())));
     }
 
     void feedbackWaitsForItsDelays_data() {

@@ -91,13 +91,18 @@ private slots:
 
     void onlyCloseTakesTheFocus_data() { addWindowRows(); }
 
+    // Besides "Закрыть", only the About window's address, which Tab reaches and a click does not.
     void onlyCloseTakesTheFocus() {
         QFETCH(QString, window);
         auto* button = fixture::part<QPushButton>(form(window), "Button1");
         QVERIFY(button->focusPolicy() & Qt::TabFocus);
-        for (QWidget* widget : form(window).findChildren<QWidget*>())
-            if (widget != button)
-                QVERIFY2(widget->focusPolicy() == Qt::NoFocus, qPrintable(widget->objectName()));
+        for (QWidget* widget : form(window).findChildren<QWidget*>()) {
+            if (widget == button)
+                continue;
+            const bool link = widget->inherits("platform::LinkLabel");
+            QVERIFY2(widget->focusPolicy() == (link ? Qt::TabFocus : Qt::NoFocus),
+                     qPrintable(widget->objectName()));
+        }
     }
 
     void closingHidesAndEndsTheShowing_data() {

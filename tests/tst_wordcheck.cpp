@@ -1,4 +1,5 @@
 #include "ModelEditor.h"
+#include "core/Catalogue.h"
 #include "core/Highlighter.h"
 #include "core/LookAlikeScan.h"
 #include "core/TextSource.h"
@@ -146,6 +147,117 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
         QCOMPARE(describeAll(checkWords(utf8(text), {Encoding::Utf8, false})), expected);
+    }
+
+    // The rules for real text, each on a line of the kind Debian's translations and man pages
+    // hold (tests/corpus/real), in UTF-8; the language is the one forced with --lang.
+    void realText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList none;
+        const QString any = "auto";
+        // Syntax is not text.
+        QTest::newRow("format directives") << "Не удалось открыть %s: %x, 0x%x, %pB, %%0A, %1$s, "
+                                              "%(name)s и %i"
+                                           << any << none;
+        QTest::newRow("directives glued to words")
+            << "Занято %dВ, %Bслово%b, ~aСлово и %sБ/с" << any << none;
+        QTest::newRow("escapes") << "\\nВручную запустить \\a и \\tCтрока" << any << none;
+        QTest::newRow("variables and placeholders")
+            << "Каталог $HOME, ${x} и {name} c @PACKAGE@" << any << none;
+        QTest::newRow("tags and entities")
+            << "Нажмите <b>C</b> и <b>o</b>, <a href=\"x\">сайт</a> &amp; далее" << any << none;
+        QTest::newRow("options and metavariables")
+            << "Ключ -x или -BM, --sep-string=СТРОКА и --bytes=[-]K" << any << none;
+        QTest::newRow("paths, addresses, file names")
+            << "Файл /usr/bin/cc, a.txt, .po файле, http://x.org/c и me@c.org" << any << none;
+        QTest::newRow("units after numbers") << "Белый 4150 K, средний, и 5 B всего" << any << none;
+        QTest::newRow("names such as C++") << "Язык C++ и C# хороши" << any << none;
+        // Context that holds.
+        QTest::newRow("a dot in a version ends no sentence")
+            << "В Linux 2.6 ядро. О GIMP. ID ресурса" << any << none;
+        QTest::newRow("a quoted key") << "Используйте «a» или «bg»." << any << none;
+        QTest::newRow("one-letter names")
+            << "Символы от a до z, x и y, если A и B, библиотеки C и процесс A" << any << none;
+        QTest::newRow("a table's column") << "c      текущий каталог" << any << none;
+        QTest::newRow("a range after c")
+            << "бит c 31 по 20 и с 7 по 0" << any << QStringList{"wrong cyr c>с 1:5 [5]"};
+        QTest::newRow("a preposition at a line's end governs the next line")
+            << "значит это женщина c\nдругом" << any << QStringList{"wrong cyr c>с 1:20 [20]"};
+        QTest::newRow("the russian conjunction after a comma")
+            << "Не Plug & Play, а Bug & Pay!" << any << none;
+        // Say what it sees: mixed, no safe fix.
+        QTest::newRow("untwinned letters on both sides")
+            << "мetaurl каналl Вырезатьt gреждевременный" << any
+            << QStringList{"mixed ? мetaurl>- 1:1 [2,3,4,5,6,7]", "mixed ? каналl>- 1:9 [14]",
+                           "mixed ? Вырезатьt>- 1:16 [24]", "mixed ? gреждевременный>- 1:26 [26]"};
+        QTest::newRow("identifiers with digits and underscores")
+            << "Файл gif89а, код SQLITE_ОК и е2fsck" << any
+            << QStringList{"mixed lat gif89а>- 1:6 [11]", "mixed lat SQLITE_ОК>- 1:18 [25,26]",
+                           "mixed lat е2fsck>- 1:30 [30]"};
+        QTest::newRow("a piece that is a word of its own")
+            << "Параметр СЕРВЕР_DNS и ДАМП_BIOSа" << any << none;
+        QTest::newRow("an accelerator in a word")
+            << "C_ортировать и _Файл" << any << QStringList{"mixed cyr C_ортировать>- 1:1 [1]"};
+        QTest::newRow("an accented latin vowel in a cyrillic word")
+            << "Хáр" << any << QStringList{"mixed cyr Хáр>- 1:1 [2]"};
+        // Deliberate mixes.
+        QTest::newRow("keys, sizes, metavariables")
+            << "Ответ НнNn или ДдYy, размер ШxВ, csН, pБРВ, ПРЕФИКСab, comНОМЕР" << any << none;
+        QTest::newRow("a latin stem that is no word: an english typo")
+            << "Это thе familу и Whilе" << any
+            << QStringList{"mixed lat thе>the 1:5 [7]", "mixed lat familу>family 1:9 [14]",
+                           "mixed lat Whilе>While 1:18 [22]"};
+        QTest::newRow("a roman numeral with cyrillic X")
+            << "ХХI век" << any << QStringList{"mixed lat ХХI>XXI 1:1 [1,2]"};
+        QTest::newRow("two words run together get no fix")
+            << "МенюMC" << any << QStringList{"mixed cyr МенюMC>- 1:1 [5,6]"};
+        // Fixes that cannot hurt, and the other Cyrillic languages.
+        QTest::newRow("latin i in a russian word: no ukrainian letter")
+            << "Мiсто"
+            << "ru" << QStringList{"mixed cyr Мiсто>- 1:1 [2]"};
+        QTest::newRow("latin i in a ukrainian word")
+            << "Мiсто"
+            << "uk" << QStringList{"mixed cyr Мiсто>Місто 1:1 [2]"};
+        QTest::newRow("a symbol's latin I in russian") << "Ток Iмакс = 10 мА" << any << none;
+    }
+    void realText() {
+        QFETCH(QString, text);
+        QFETCH(QString, language);
+        QFETCH(QStringList, expected);
+        CheckOptions options;
+        options.language = *languageNamed(language.toStdString());
+        QCOMPARE(describeAll(checkWords(utf8(text), {Encoding::Utf8, false}, options)), expected);
+    }
+
+    // A catalogue: each msgstr judged on its own, the msgid's Latin words deliberate, the
+    // header's charset honoured, and the fixed catalogue still passes msgfmt -c.
+    void catalogue_data() {
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("utf-8") << QByteArray("UTF-8");
+        QTest::newRow("koi8-r") << QByteArray("KOI8-R");
+        QTest::newRow("cp1251") << QByteArray("CP1251");
+    }
+    void catalogue() {
+        QFETCH(QByteArray, charset);
+        const QString po =
+            "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + QString(charset) +
+            "\\n\"\n\"Language: ru\\n\"\n\n"
+            "msgid \"Open the COM port\"\nmsgstr \"Открыть порт COM\"\n\n"
+            "msgid \"Open %s\"\nmsgstr \"Oткрыть %s\"\n\n"
+            "msgid \"Start with\"\nmsgstr \"\"\n\"Начать c \"\n\"работы\"\n";
+        std::string bytes;
+        QVERIFY(convertCharset(po.toStdString(), "UTF-8", charset.toStdString(), bytes));
+        const TextFormat format = detectFormat(bytes);
+        const auto findings = checkWords(bytes, format);
+        QCOMPARE(describeAll(findings),
+                 (QStringList{"mixed cyr Oткрыть>Открыть 10:9 [9]", "wrong cyr c>с 14:9 [9]"}));
+        std::string fixed;
+        QString expected = po;
+        expected.replace("Oткрыть", "Открыть").replace("c \"", "с \"");
+        QVERIFY(convertCharset(expected.toStdString(), "UTF-8", charset.toStdString(), fixed));
+        QCOMPARE(applyFixes(bytes, format, findings, FixScope::WholeWords), fixed);
     }
 
     // The same text in every encoding: the same findings, and the fix rewrites exactly the

@@ -27,10 +27,15 @@ sweep_syscalls() { # name, file, old, new, command...
     fi
     cp "$old" "$file"
     [ -n "${LINKED:-}" ] && ln -f "$file" "$file.second"
-    strace -f -qq -o "$work/trace" "$@" > /dev/null 2>&1
+    strace -f -qq -o "$work/trace" "$@" > /dev/null 2> "$work/trace.err"
     # Each system call by name with the number of times the save made it.
     local calls
     calls=$(sed -E 's/^[0-9]+ +//; s/^([a-z0-9_]+)\(.*/\1/; t; d' "$work/trace" | sort | uniq -c)
+    if [ -z "$calls" ]; then
+        # A container that forbids tracing: said, not counted as a pass of the sweep.
+        echo "SKIP $name: strace could not trace here ($(head -c 200 "$work/trace.err"))"
+        return
+    fi
     local runs=0 olds=0 news=0 bad=0 left=0 copies=0
     while read -r count call; do
         for ((k = 1; k <= count; k++)); do
