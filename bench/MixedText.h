@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Cp1251.h"
+
 #include <cstddef>
 #include <string>
 
@@ -36,6 +38,26 @@ inline std::string mixedText(std::size_t size) {
     if (!out.empty() && out.back() == '\r')
         out.back() = '.';
     return out;
+}
+
+// The same text in UTF-8, for editors that do not read code page 1251.
+inline std::string utf8Of(const std::string& text) {
+    std::string utf8;
+    utf8.reserve(text.size() * 2);
+    for (const char c : text) {
+        const char16_t u = glimt::cp1251::toUnicode(static_cast<unsigned char>(c));
+        if (u < 0x80) {
+            utf8 += char(u);
+        } else if (u < 0x800) {
+            utf8 += char(0xC0 | (u >> 6));
+            utf8 += char(0x80 | (u & 0x3F));
+        } else {
+            utf8 += char(0xE0 | (u >> 12));
+            utf8 += char(0x80 | ((u >> 6) & 0x3F));
+            utf8 += char(0x80 | (u & 0x3F));
+        }
+    }
+    return utf8;
 }
 
 } // namespace bench

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the release build and times a large document end to end on a virtual X display
-# (bench/large_document): open, the pass in each mode, key presses, select all and copy, save and
-# peak memory, each beside its baseline from the same run. Prints Markdown rows.
-# Usage: large.sh [SIZE_MIB...]   (10 100 by default); GLIMT_BUILD_DIR as for bench.sh.
+# (bench/large_document): open, the pass in each mode, key presses, select all and copy, save,
+# Statistics, memory held and at its peak, each beside its baseline from the same run, on the
+# same text in UTF-8 as bench/side_by_side.sh gives the other editors. Prints Markdown rows.
+# Usage: large.sh [SIZE_MIB...]   (10 100 1024 by default); GLIMT_BUILD_DIR as for bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dir=${GLIMT_BUILD_DIR:-build}
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
+[ ${#sizes[@]} -gt 0 ] || sizes=(10 100 1024)
 cmake --preset default -B "$dir" >/dev/null
 cmake --build "$dir" -j "${GLIMT_JOBS:-6}" --target large_document >/dev/null
 
@@ -23,5 +24,6 @@ echo "| Operation | Glimt | Baseline | Baseline figure | Ratio | Target |"
 echo "|---|---|---|---|---|---|"
 for mib in "${sizes[@]}"; do
     echo "| **$mib MiB** | | | | | |"
-    "$dir/bench/large_document" $((mib * 1048576)) "$work"
+    "$dir/bench/large_document" $((mib * 1048576)) "$work" utf8
+    rm -f "$work"/*.txt
 done

@@ -1,9 +1,10 @@
 // A large document as the user meets it, each figure from the input to the answer painted, on a
 // real display (Xvfb) rather than the offscreen one: "Открыть" (the routine the command line and
 // "Открыть" share, with its progress and all), "Выделить" in each mode, key presses in the
-// highlighted document, select all and copy, save, and the peak memory. Beside each, in the same
-// run, a baseline that does only what cannot be avoided. Prints Markdown rows.
-//     large_document SIZE_BYTES FOLDER
+// highlighted document, select all and copy, save, Statistics, and the memory held and at its
+// peak. Beside each, in the same run, a baseline that does only what cannot be avoided. Prints
+// Markdown rows. With "utf8" the document is the same text in UTF-8, as the other editors read it.
+//     large_document SIZE_BYTES FOLDER [utf8]
 #include "Measure.h"
 #include "MixedText.h"
 #include "PeakMemory.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -51,6 +53,16 @@ void row(const char* what, double seconds, const char* baseline, double base, co
                 seconds / base, target);
 }
 
+// The process's resident memory now in KiB (VmRSS).
+long long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -63,19 +75,25 @@ int main(int argc, char* argv[]) {
     const std::size_t size = std::strtoull(argv[1], nullptr, 10);
     const std::string folder = argv[2];
     const std::string path = folder + "/document.txt";
-    writePlain(path, bench::mixedText(size));
+    const bool utf8 = argc > 3 && std::strcmp(argv[3], "utf8") == 0;
+    writePlain(path, utf8 ? bench::utf8Of(bench::mixedText(size)) : bench::mixedText(size));
 
     bench::Windows w;
     w.showMain();
     settle(w.form1);
     const long long emptyPeak = peakResidentKiB();
+    const long long emptyHeld = residentKiB();
     platform::RichEdit& edit = w.editor();
 
-    // The baseline of an open: the bytes read and converted into the UTF-16 Qt holds.
+    // The baseline of an open: the bytes read and converted into UTF-16.
     const double readConvert = bench::timed([&] {
         QFile file(QString::fromStdString(path));
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
+        if (utf8) {
+            const QString text = QString::fromUtf8(bytes);
+            return;
+        }
         QString text(bytes.size(), Qt::Uninitialized);
         QChar* out = text.data();
         for (const char c : bytes)
@@ -85,7 +103,8 @@ int main(int argc, char* argv[]) {
         w.form1.openDocument(QString::fromStdString(path));
         settle(w.form1);
     });
-    row("Open, to the text painted", open, "read + convert", readConvert, "≤ 2 s");
+    row("Open, to the text painted", open, "read + convert", readConvert, "≤ 0.3 s at 100 MiB");
+    const long long held = residentKiB();
 
     // The baseline of a pass: one look-up per byte of the text, counting the set's members.
     const std::string text = edit.text();
@@ -104,7 +123,7 @@ int main(int argc, char* argv[]) {
             settle(w.form1);
         });
         row(eng ? "Pass, Eng, to the colours painted" : "Pass, Rus, to the colours painted", pass,
-            "table scan", scan, "≤ 1 s; ≤ 10× at 10 MiB");
+            "table scan", scan, "≤ 0.1 s at 100 MiB");
     }
 
     // Key presses in the middle of the highlighted document, each until it is painted; the
@@ -135,10 +154,14 @@ int main(int argc, char* argv[]) {
         blankKeys.push_back(press(blank));
     blank.hide();
     row("First key press, to painted", keys.front(), "empty document", blankKeys.front(),
-        "≤ 16 ms");
+        "≤ 5 ms above empty");
     const double slowest = *std::max_element(keys.begin() + 1, keys.end());
     row("Slowest of the next 20 key presses", slowest, "empty document",
-        *std::max_element(blankKeys.begin() + 1, blankKeys.end()), "≤ 16 ms");
+        *std::max_element(blankKeys.begin() + 1, blankKeys.end()), "≤ 5 ms above empty");
+    std::sort(keys.begin() + 1, keys.end());
+    std::sort(blankKeys.begin() + 1, blankKeys.end());
+    row("Median of the next 20 key presses", keys[11], "empty document", blankKeys[11],
+        "≤ 5 ms above empty");
 
     // Select all and copy, against copying the text's bytes once.
     std::string copied;
@@ -148,7 +171,7 @@ int main(int argc, char* argv[]) {
         edit.copyToClipboard();
         settle(w.form1);
     });
-    row("Select all + copy", copy, "the text copied once", copyBase, "≤ 0.5 s");
+    row("Select all + copy", copy, "the text copied once", copyBase, "≤ 0.3 s at 100 MiB");
 
     // Save, against the same bytes written with plain system calls.
     const std::string saved = folder + "/saved.txt";
@@ -157,12 +180,24 @@ int main(int argc, char* argv[]) {
         platform::writeDocumentFile(QString::fromStdString(saved),
                                     platform::documentBytes(edit, {}));
     });
-    row("Save", save, "write + fdatasync", saveBase, "≤ 1 s");
+    row("Save", save, "write + fdatasync", saveBase, "≤ 1.5×");
 
-    const double perChar =
-        double(peakResidentKiB() - emptyPeak) * 1024.0 / double(edit.textLength());
-    std::printf("| Peak memory above the empty program | %.1f B/char | empty program | %.1f MiB | "
-                "| ≤ 12 B/char |\n",
+    // Statistics, as the window computes them when it is shown.
+    const double statsBase = bench::timed([&] { copied = edit.text(); });
+    const double stats = bench::timed([&] {
+        w.form3.FormShow();
+        settle(w.form3);
+    });
+    row("Statistics", stats, "the text copied once", statsBase, "≤ 0.3 s at 100 MiB");
+
+    const double characters = double(edit.document().length());
+    const double heldPerChar = double(held - emptyHeld) * 1024.0 / characters;
+    std::printf("| Memory held after the open, above the empty program | %.2f B/char | empty "
+                "program | %.1f MiB | | ≤ 2 B/char |\n",
+                heldPerChar, double(emptyHeld) / 1024.0);
+    const double perChar = double(peakResidentKiB() - emptyPeak) * 1024.0 / characters;
+    std::printf("| Peak memory above the empty program | %.2f B/char | empty program | %.1f MiB | "
+                "| ≤ 3 B/char |\n",
                 perChar, double(emptyPeak) / 1024.0);
     std::fprintf(stderr, "members %zu\n", members);
     return 0;

@@ -130,7 +130,7 @@ int run(const std::vector<std::string>& args) {
         return out.flush() ? 0 : writeError();
     }
     if (options->lsp)
-        return lsp::serve(STDIN_FILENO, STDOUT_FILENO);
+        return lsp::serve(STDIN_FILENO, STDOUT_FILENO, {options->check, options->language});
     if (options->check == Check::Words && words::dictionariesMissing())
         say("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed "
             "in two alphabets are reported\n");

@@ -1,9 +1,10 @@
 #include "DesktopKeys.h"
 
+#include "editor/EditorView.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 
 namespace platform {
@@ -25,7 +26,7 @@ protected:
             openContextMenu(*widget);
             return true;
         }
-        if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        if (auto* edit = qobject_cast<editor::EditorView*>(widget)) {
             if (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier) {
                 edit->redo();
                 return true;

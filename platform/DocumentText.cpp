@@ -65,7 +65,7 @@ namespace {
 // The code page text of a document that holds characters the code page cannot: each of them one
 // '?', a pair of surrogates as much as any other character.
 std::string codePageBytes(const RichEdit& edit) {
-    const QString text = edit.qtText();
+    const QString text = edit.unitText();
     std::string out;
     out.reserve(std::size_t(text.size()) + std::size_t(text.size()) / 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -87,7 +87,7 @@ std::string codePageBytes(const RichEdit& edit) {
 std::string documentBytes(const RichEdit& edit, const glimt::DocumentFormat& format) {
     if (format.text.encoding == glimt::Encoding::Cp1251)
         return edit.holdsOnlyCodePage() ? edit.text() : codePageBytes(edit);
-    const QString text = edit.qtText();
+    const QString text = edit.unitText();
     return glimt::encodeUnicode(unitsView(text), format.text, RichEdit::kLineEnd, format.lineBreak);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentBuilder.h"
+#include "Progress.h"
 #include "core/TextEncoding.h"
 
 #include <optional>

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "CodePageMirror.h"
-#include "ColourOverlay.h"
-#include "DocumentBuilder.h"
-#include "PendingSelection.h"
-#include "PositionIndex.h"
+#include "Progress.h"
 #include "WordMark.h"
 #include "core/Editor.h"
 #include "core/TextEncoding.h"
+#include "editor/EditorView.h"
 
-#include <QPlainTextEdit>
-
-class QMenu;
+#include <QColor>
 
 #include <optional>
 #include <string>
@@ -19,10 +14,12 @@ class QMenu;
 #include <utility>
 #include <vector>
 
+class QMenu;
+
 namespace platform {
 
 // The document editor. It speaks to its callers in positions that count each line break as the
-// two characters CR LF, whatever Qt counts inside.
+// two characters CR LF, as its document does for them.
 //
 // Every character typed, pasted or dropped is kept, in a document read from code page 1251 too
 // (whose file may then be written in UTF-8, or with '?' for them: the window's matter). A
@@ -35,10 +32,9 @@ namespace platform {
 // line break, a position between the two halves is placed before the character. A selection
 // therefore holds either the whole character or none of it, and so does every colour.
 //
-// It composes the parts that each keep one concern beside Qt's document: the position index
-// (CR LF positions onto Qt's), the code page mirror of the text, the colour overlay and the
-// selection its callers set, handed to the widget when control returns to the event loop.
-class RichEdit : public QPlainTextEdit, public glimt::Editor {
+// The selection its callers set is shown at once, but scrolled into view only when control
+// returns to the event loop: a walk over every character then costs no layout per character.
+class RichEdit : public editor::EditorView, public glimt::Editor {
     Q_OBJECT
     // The name of the window's menu that opens on a right click.
     Q_PROPERTY(QString popupMenu READ popupMenu WRITE setPopupMenu)
@@ -56,30 +52,29 @@ public:
 
     int selLength() const;
     // The length of text(), without building it.
-    int textLength() const { return index_.length(); }
+    int textLength() const { return int(document().crlfLength()); }
     // Replaces the whole content by code page 1251 text; CR LF, a lone CR and a lone LF each
     // make one line break. Colours go with the old text. The document is in code page 1251.
     void setText(std::string_view bytes);
     // The same in steps, the document replaced only once it is whole: false, with nothing
     // changed, when progress said stop.
     bool setText(std::string_view bytes, const Progress& progress);
-    // Likewise with Unicode text, and the document keeps every character from now on. The text
-    // must not hold U+2029, U+FDD0 or U+FDD1, which Qt's document takes for its own marks.
+    // Likewise with Unicode text, and the document keeps every character from now on.
     void setUnicodeText(QString text);
     bool setUnicodeText(QString text, const Progress& progress);
     bool isUnicode() const { return unicode_; }
     // Whether the code page can hold every character of the document (line breaks aside).
-    bool holdsOnlyCodePage() const;
+    bool holdsOnlyCodePage() const { return document().allCodePage(); }
     // The whole text as the document holds it, each line break of the given kind.
     std::u16string unicodeText(glimt::LineBreak lineBreak) const;
     // The highlighting pass of the "Eng" walk, then the "Rus" walk, each when its mode is on,
     // with the result of glimt::highlightPass over this editor. False when progress said stop:
     // the colours set so far stay, and the selection is where the walk would have been.
     bool highlightPass(bool eng, bool rus, const Progress& progress = {});
-    // The whole text as Qt's document holds it, each line break the one unit kLineEnd: what a
+    // The whole text as the document holds it, each line break the one unit kLineEnd: what a
     // save encodes with no copy in between.
-    static constexpr char16_t kLineEnd = 0x2029;
-    QString qtText() const;
+    static constexpr char16_t kLineEnd = u'\n';
+    QString unitText() const;
     // The colour of the character at pos; invalid for the automatic colour or a line break.
     QColor colourAt(int pos) const;
 
@@ -94,11 +89,11 @@ public:
     QString popupMenu() const { return popupMenu_; }
     void setPopupMenu(const QString& name) { popupMenu_ = name; }
 
-    // Text over the selection as if it were typed: what the document may hold of it.
-    void insertTyped(QStringView text);
-
-    // Hands the kept selection and colours to the widget now rather than at the next event.
+    // Scrolls to the selection its callers set now rather than at the next event.
     void flush();
+    // Whether the view draws the selection now: it does while it has the focus or its menu is
+    // open, else it shows only the caret.
+    bool selectionDrawn() const { return selectionShown(); }
 
     // Text as it may enter a code page 1251 document: line breaks of any kind become '\n' and
     // characters the code page cannot hold become '?'.
@@ -143,76 +138,30 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
-    bool viewportEvent(QEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
-    QMimeData* createMimeDataFromSelection() const override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
 private:
-    friend class RichEditAccessible;
-
-    // The index's placing, and never between the halves of a surrogate pair.
-    int toQt(int pos, int* placed = nullptr) const;
-    bool secondHalfAt(int qtPos) const;
-    void takeWidgetSelection() const {
-        if (selection_.widgetNewer())
-            readWidgetSelection();
-    }
-    void readWidgetSelection() const;
-    void scheduleFlush() {
-        if (!flushQueued_)
-            queueFlush();
-    }
-    void queueFlush();
     bool selectionShown() const;
-    void replaceSelection(const QString& text);
-    QString selectedQtText(int from, int to) const;
-    void onContentsChange(int position, int removed, int added);
+    void showSelection() { setSelectionShown(selectionShown()); }
+    void queueScroll();
     void endWalkAt(int k);
-    bool adopt(QStringView content, const Progress& progress);
     void loaded();
-    // Text as it may enter the document, noting whether the code page holds it.
-    QString admit(QStringView text);
-    void noteForeign(QStringView admitted);
-    bool keepsEveryUnit() const { return unicode_ || foreign_; }
-    int crlfWidth(int qtFrom, int qtTo) const;
-    void followMarks(int position, int removed, int added);
-    void paintMarks();
+    // Text as it may enter the document.
+    QString admit(QStringView text) const;
+    editor::Pos unitOf(int pos) const { return document().fromCrlf(pos); }
+    int crlfOf(editor::Pos unit) const { return int(document().toCrlf(unit)); }
 
-    QTextDocument* doc_ = nullptr;
-    CodePageMirror mirror_;
-    PositionIndex index_;
-    ColourOverlay overlay_;
-    mutable PendingSelection selection_;
-
-    bool flushQueued_ = false;
-    bool repaintPending_ = false;
+    bool scrollQueued_ = false;
     bool popupOpen_ = false;
     bool unicode_ = false;
-    // A document of code page 1251 that was given characters the code page cannot hold.
-    bool foreign_ = false;
-    // The text of the line the walk last asked about, for telling the halves of pairs apart.
-    mutable int lineTextQtPos_ = -1;
-    mutable int lineTextBase_ = 0;
-    mutable QString lineText_;
-
     QString popupMenu_;
-
-    // Word marks in Qt positions, sorted, none overlapping.
-    struct QtMark {
-        int from = 0;
-        int to = 0;
-    };
-    std::vector<QtMark> marks_;
 };
 
 } // namespace platform

@@ -42,7 +42,7 @@ QStringList localFiles(const QMimeData* data) {
 
 void RichEdit::dragEnterEvent(QDragEnterEvent* e) {
     if (localFiles(e->mimeData()).isEmpty()) {
-        QPlainTextEdit::dragEnterEvent(e);
+        EditorView::dragEnterEvent(e);
         return;
     }
     e->acceptProposedAction();
@@ -50,7 +50,7 @@ void RichEdit::dragEnterEvent(QDragEnterEvent* e) {
 
 void RichEdit::dragMoveEvent(QDragMoveEvent* e) {
     if (localFiles(e->mimeData()).isEmpty()) {
-        QPlainTextEdit::dragMoveEvent(e);
+        EditorView::dragMoveEvent(e);
         return;
     }
     // No drop caret: the file replaces the document rather than entering it at a place.
@@ -60,7 +60,7 @@ void RichEdit::dragMoveEvent(QDragMoveEvent* e) {
 void RichEdit::dropEvent(QDropEvent* e) {
     const QStringList paths = localFiles(e->mimeData());
     if (paths.isEmpty()) {
-        QPlainTextEdit::dropEvent(e);
+        EditorView::dropEvent(e);
         return;
     }
     e->acceptProposedAction();

@@ -1,13 +1,11 @@
 // The highlighting pass inside the control. Its result is exactly that of the walk over
 // glimt::Editor (core/Highlighter.h), which stays the reference: every character of the set
 // coloured, no colour taken away, the selection left where the walk's last step leaves it and
-// scrolled into view, the modified flag untouched. It reads the code page mirror and writes the
-// colour overlay directly instead of selecting each character in turn.
+// scrolled into view, the modified flag untouched. It reads the document's chunks and writes
+// their colour runs directly instead of selecting each character in turn.
 #include "RichEdit.h"
 
 #include "core/LookAlikes.h"
-
-#include <QTextDocument>
 
 #include <algorithm>
 
@@ -16,7 +14,7 @@ namespace platform {
 namespace {
 
 // Some milliseconds of work between two looks at the events.
-constexpr int kStep = 4 << 20;
+constexpr editor::Pos kStep = 4 << 20;
 
 template <std::size_t N> std::array<bool, 256> tableOf(const std::array<unsigned char, N>& set) {
     std::array<bool, 256> inSet{};
@@ -30,19 +28,19 @@ template <std::size_t N> std::array<bool, 256> tableOf(const std::array<unsigned
 bool RichEdit::highlightPass(bool eng, bool rus, const Progress& progress) {
     const int walks = int(eng) + int(rus);
     int walk = 0;
+    editor::TextDocument& doc = document();
     const auto colourAll = [&](const std::array<bool, 256>& inSet, glimt::Colour colour) {
-        // Every Qt position but the document's closing block end; the mirror's '\n' at each
-        // line break is in no set, like the CR and the LF the walk visits there.
-        const int end = doc_->characterCount() - 1;
-        for (int from = 0; from < end;) {
-            const int to = std::min(end, from + kStep);
-            overlay_.colourMatches(mirror_.data(), inSet, from, to, colour);
+        // A line break's '\n' is in no set, like the CR and the LF the walk visits there.
+        const editor::Pos end = doc.length();
+        for (editor::Pos from = 0; from < end;) {
+            const editor::Pos to = std::min(end, from + kStep);
+            doc.colourWhere(inSet, colour, from, to);
             from = to;
-            repaintPending_ = true;
-            const double done = (walk + double(from) / end) / walks;
+            coloursChanged();
+            const double done = (walk + double(from) / double(end)) / walks;
             if (progress && from < end && !progress(done)) {
                 // Stopped: the selection goes where the walk's step at this place leaves it.
-                endWalkAt(index_.fromQt(from));
+                endWalkAt(int(doc.toCrlf(from)));
                 return false;
             }
         }
@@ -63,7 +61,6 @@ void RichEdit::endWalkAt(int k) {
         return;
     setSelStart(k);
     setSelLength(k - selStart() - 1);
-    scheduleFlush();
 }
 
 } // namespace platform

@@ -144,24 +144,21 @@ void WordMarker::work() {
         if (list.empty())
             return;
         const auto [top, bottom] = d->editor.visibleSpan();
-        // The lines on the screen first.
+        // The lines on the screen first: a stretch that holds some of them (touching the first
+        // of them is not enough, it would be chosen again for ever).
         auto it = std::find_if(list.begin(), list.end(), [&](const std::pair<int, int>& s) {
-            return s.first <= bottom && s.second >= top;
+            return s.first <= bottom && s.second > top;
         });
-        int from = 0;
-        int to = 0;
-        if (it != list.end()) {
-            from = std::max(it->first, top);
-            to = std::min(it->second, bottom);
-        } else {
-            from = list.front().first;
-            to = std::min(list.front().second, from + kSlice);
+        const int pick = it != list.end() ? std::max(it->first, top) : list.front().first;
+        const int end = it != list.end() ? std::min(it->second, bottom) : list.front().second;
+        int from = d->editor.lineSpan(pick).first;
+        int to = std::max(pick, d->editor.lineSpan(std::min(end, pick + kSlice)).second);
+        // A line longer than a slice is checked a slice at a time, from the place picked, so
+        // that every slice takes something off the stretch.
+        if (to - from > 2 * kSlice) {
+            from = std::max(from, pick - kSlice / 2);
+            to = std::min(to, pick + kSlice);
         }
-        from = d->editor.lineSpan(from).first;
-        to = std::max(from, d->editor.lineSpan(to).second);
-        // A line longer than a slice is checked a slice at a time.
-        if (to - from > 2 * kSlice && it == list.end())
-            to = from + kSlice;
         check(from, to);
         // [from, to) and its line break are done.
         std::vector<std::pair<int, int>> rest;

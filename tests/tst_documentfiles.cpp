@@ -361,7 +361,7 @@ private slots:
         QVERIFY(shell->requests.front().pathMustExist);
         QCOMPARE(edit()->text(), std::string("a\r\nb\r\n\r\nc\r\n"));
         // Four line breaks shown, whether between blocks or inside one.
-        QCOMPARE(edit()->toPlainText(), QStringLiteral("a\nb\n\nc\n"));
+        QCOMPARE(edit()->unitText(), QStringLiteral("a\nb\n\nc\n"));
         QCOMPARE(DocumentFileName, at("lines.txt"));
         QVERIFY(!edit()->isModified());
         // Saved back under the same name, with CR LF.

@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 
 #include <cstdio>
 #include <string>
@@ -126,7 +125,8 @@ private slots:
         QCOMPARE(edit.selText(), std::string("bcd"));
         edit.flush();
         // Without the focus the widget shows only the caret, at the far end.
-        QCOMPARE(edit.textCursor().position(), 1);
+        QVERIFY(!edit.selectionDrawn());
+        QCOMPARE(edit.caret(), 1);
     }
 
     void selectionTextIsCodePageBytes() {
@@ -181,15 +181,15 @@ private slots:
         edit.setText("zAz\r\nzaz");
         glimt::highlightPass(edit, true, false);
         QCOMPARE(colourMap(edit), QStringLiteral(".r....r."));
-        QTextCursor c(edit.document());
-        c.insertText(QStringLiteral("zz"));
+        // Edits as the user makes them, in the document's own positions: a line break is one.
+        edit.setSelection(0, 0, false);
+        edit.insertText(QStringLiteral("zz"));
         QCOMPARE(colourMap(edit), QStringLiteral("...r....r."));
-        c.setPosition(5);
-        c.setPosition(6, QTextCursor::KeepAnchor); // the line break: the lines join
-        c.removeSelectedText();
+        edit.setSelection(5, 6, false); // the line break: the lines join
+        edit.insertText(QString());
         QCOMPARE(edit.text(), std::string("zzzAzzaz"));
         QCOMPARE(colourMap(edit), QStringLiteral("...r..r."));
-        c.insertText(QStringLiteral("A")); // new text is not coloured until the next pass
+        edit.insertText(QStringLiteral("A")); // new text is not coloured until the next pass
         QCOMPARE(colourMap(edit), QStringLiteral("...r...r."));
     }
 
@@ -199,13 +199,28 @@ private slots:
         edit.setText("Cat");
         edit.show();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        // "Cat": the C and the a are drawn red, the t is not.
+        const auto redColumns = [&] {
+            const QImage shot = edit.viewport()->grab().toImage();
+            QList<int> columns;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 0; y < shot.height(); ++y)
+                    if (const QColor c = shot.pixelColor(x, y);
+                        c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+                        columns << x;
+                        break;
+                    }
+            return columns;
+        };
+        QVERIFY(redColumns().isEmpty());
         glimt::highlightPass(edit, true, false);
-        QTRY_VERIFY(!edit.document()->firstBlock().layout()->formats().isEmpty());
-        const auto formats = edit.document()->firstBlock().layout()->formats();
-        QCOMPARE(formats.size(), 1);
-        QCOMPARE(formats[0].start, 0);
-        QCOMPARE(formats[0].length, 2);
-        QCOMPARE(formats[0].format.foreground().color(), QColor(255, 0, 0));
+        QTRY_VERIFY(!redColumns().isEmpty());
+        const QList<int> red = redColumns();
+        const QFontMetrics metrics(edit.font());
+        // Red stops where the t starts, wherever the text begins.
+        QVERIFY2(red.last() - red.first() < metrics.horizontalAdvance(QStringLiteral("Ca")) + 2,
+                 QByteArray::number(red.last() - red.first()));
+        QVERIFY(red.last() - red.first() > metrics.horizontalAdvance(QStringLiteral("C")) / 2);
     }
 
     void settingTheStartDoesNotScrollButTheLengthDoes() {
@@ -355,11 +370,12 @@ private slots:
         edit->setSelStart(1);
         edit->setSelLength(3);
         edit->flush();
-        QVERIFY(!edit->textCursor().hasSelection());
+        QVERIFY(!edit->selectionDrawn());
         QCOMPARE(edit->selText(), std::string("bcd"));
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
-        QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("bcd"));
+        QVERIFY(edit->selectionDrawn());
+        QCOMPARE(edit->textOf(edit->selectionStart(), edit->selectionEnd()), QStringLiteral("bcd"));
     }
 
     void userSelectionIsReadBack() {
@@ -368,17 +384,18 @@ private slots:
         edit.show();
         edit.setFocus();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QTextCursor c = edit.textCursor();
-        c.setPosition(1);
-        c.setPosition(4, QTextCursor::KeepAnchor); // b, line break, c
-        edit.setTextCursor(c);
+        // From after the a, Shift+Right over b, the line break and c.
+        QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_Right);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&edit, Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(edit.selStart(), 1);
         QCOMPARE(edit.selLength(), 4);
         QCOMPARE(edit.selText(), std::string("b\r\nc"));
     }
 
-    // The control answers text() and selText() from a code page copy it keeps beside the
-    // document: every kind of edit must leave the two saying the same.
+    // The control answers text() and selText() from the document's chunks, some kept as code
+    // page bytes and some as UTF-16: every kind of edit must leave them saying what the text is.
     void keptTextFollowsEveryEdit_data() {
         QTest::addColumn<bool>("unicode");
         QTest::newRow("code page document") << false;
@@ -397,13 +414,9 @@ private slots:
         else
             edit.setText("first line\r\n\xD1\xE0\xF2 \x98\xA0\r\n\r\nlast");
         const auto fromDocument = [&] {
-            QString raw;
-            for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next())
-                raw += (b == edit.document()->firstBlock() ? QString() : QStringLiteral("\r\n")) +
-                       b.text();
-            // Lines gathered in one block are joined by U+2028; neither document holds one as
-            // a character of its own, since none enters but as a line break.
-            return platform::toCodePage(raw.replace(QChar::LineSeparator, QStringLiteral("\r\n")));
+            // The text in UTF-16 through Qt's own code page conversion.
+            QString raw = edit.unitText();
+            return platform::toCodePage(raw.replace(u'\n', QStringLiteral("\r\n")));
         };
         std::uint32_t seed = 7;
         const auto next = [&](int below) {
@@ -414,11 +427,9 @@ private slots:
             QStringLiteral("x"), QStringLiteral("Сат\nCat"), QStringLiteral("\n"),
             unicode ? QStringLiteral("α😀\n中") : QStringLiteral("\u00A0\u0098")};
         for (int step = 0; step < 600; ++step) {
-            QTextCursor c = edit.textCursor();
-            const int size = edit.document()->characterCount() - 1;
-            c.setPosition(next(size + 1));
-            c.setPosition(next(size + 1), QTextCursor::KeepAnchor);
-            edit.setTextCursor(c);
+            const int size = int(edit.document().length());
+            const int anchor = next(size + 1);
+            edit.setSelection(anchor, next(size + 1), false);
             switch (next(7)) {
             case 0:
                 type(&edit, pieces[next(4)].left(1));
@@ -440,7 +451,7 @@ private slots:
                 edit.pasteFromClipboard();
                 break;
             case 6:
-                edit.document()->undo();
+                QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
                 break;
             }
             QCOMPARE(edit.text(), fromDocument());

@@ -11,7 +11,6 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
-#include <QTextDocument>
 
 using fixture::bytesOf;
 using fixture::put;
@@ -81,9 +80,10 @@ void commitFromInputMethod(QWidget* widget, const QString& text) {
 void drop(platform::RichEdit& edit, const QString& text) {
     QMimeData data;
     data.setText(text);
-    QTextCursor end(edit.document());
-    end.movePosition(QTextCursor::End);
-    const QPoint at = edit.cursorRect(end).center();
+    // Where the end of the text is drawn: the caret's place once it is there.
+    const auto end = edit.document().length();
+    edit.setSelection(end, end, true);
+    const QPoint at = edit.caretRect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(edit.viewport(), &enter);
     QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -99,11 +99,8 @@ class TestUnicodeFiles : public QObject {
 
     std::unique_ptr<fixture::Window> w;
 
-    // The document's characters as Qt holds them, each line break as LF.
-    QString shown() const {
-        // Lines may be gathered in one block, joined by U+2028: the editor parts them again.
-        return w->edit().qtText().replace(QChar(platform::RichEdit::kLineEnd), u'\n');
-    }
+    // The document's characters, each line break as LF.
+    QString shown() const { return w->edit().unitText(); }
 
 private slots:
     void init() {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -86,6 +87,23 @@ private slots:
         QCOMPARE(allMarks(), QString("8+6"));
     }
 
+    // Scrolled down before the first check: the lines on the screen are checked first, and then
+    // the lines above them too, however the stretches left over meet the screen's first line.
+    void linesAboveTheScreenAreCheckedToo() {
+        QString text;
+        for (int line = 0; line < 300; ++line)
+            text += line == 10 || line == 200 ? "Мы пьём мoлоко.\r\n" : "Всё хорошо.\r\n";
+        fx->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
+        edit().setText(glimt::cp1251::encode(text.toStdU16String()));
+        edit().verticalScrollBar()->setValue(edit().verticalScrollBar()->maximum() / 2);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(marker().idle());
+        const int first = 10 * 13 + 8;
+        const int second = 10 * 13 + 17 + 189 * 13 + 8;
+        QCOMPARE(allMarks(), QString("%1+6 %2+6").arg(first).arg(second));
+    }
+
     // An edit moves the later marks with their words, drops the one it touches and checks the
     // edited line again.
     void marksFollowEdits_data() {
@@ -113,9 +131,9 @@ private slots:
         QFETCH(QString, checked);
         edit().setText(glimt::cp1251::encode(u"Мы пьём мoлоко."));
         marker().finish();
-        QTextCursor cursor(edit().document());
-        cursor.setPosition(at);
-        cursor.insertText(typed);
+        // An edit at a place of the document's own (no line break before it here).
+        edit().setSelection(at, at, false);
+        edit().insertText(typed);
         QCOMPARE(allMarks(), moved);
         QVERIFY(!marker().idle());
         marker().finish();
@@ -125,10 +143,8 @@ private slots:
     void aMendedWordLosesItsMark() {
         edit().setText(glimt::cp1251::encode(u"Мы пьём мoлоко."));
         marker().finish();
-        QTextCursor cursor(edit().document());
-        cursor.setPosition(10);
-        cursor.deletePreviousChar();
-        cursor.insertText(QStringLiteral("о"));
+        edit().setSelection(9, 10, false);
+        edit().insertText(QStringLiteral("о"));
         marker().finish();
         QCOMPARE(allMarks(), QString());
     }
@@ -230,7 +246,7 @@ private slots:
         QVERIFY(marker().describeAt(3).endsWith(QString(": безопасного исправления нет")));
         DocumentFileFormat.text.encoding = glimt::Encoding::Utf8;
         QVERIFY(marker().fixWordAt(3));
-        QCOMPARE(edit().qtText(), QString("A Noël tree"));
+        QCOMPARE(edit().unitText(), QString("A Noël tree"));
     }
 };
 

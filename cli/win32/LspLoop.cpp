@@ -42,12 +42,14 @@ struct Incoming {
 
 } // namespace
 
-int serve(int in, int out) {
+int serve(int in, int out, ServerDefaults defaults) {
     int writeError = 0;
-    Server server([&](std::string body) {
-        if (writeError == 0 && !writeAll(out, frame(body)))
-            writeError = errno ? errno : EIO;
-    });
+    Server server(
+        [&](std::string body) {
+            if (writeError == 0 && !writeAll(out, frame(body)))
+                writeError = errno ? errno : EIO;
+        },
+        defaults);
     Incoming incoming;
     // Detached: it may still wait in a read when the server has exited, and the process ends
     // with it.

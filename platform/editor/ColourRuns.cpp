@@ -60,32 +60,43 @@ void ColourRuns::paint(std::size_t from, std::size_t to, std::size_t length, std
     to = std::min(to, length);
     if (from >= to)
         return;
-    std::vector<Run> out;
-    out.reserve(runs_.size() + 2);
-    std::size_t start = 0;
-    const auto copy = [&](std::size_t upTo) {
-        // The old colours of [start, upTo).
-        if (runs_.empty()) {
-            if (upTo > start)
-                push(out, upTo, 0);
+    if (runs_.empty()) {
+        if (colour == 0)
             return;
-        }
-        for (const Run& r : runs_) {
-            if (r.end <= start)
-                continue;
-            const std::size_t end = std::min<std::size_t>(r.end, upTo);
-            if (end > start)
-                push(out, end, r.colour);
-            if (r.end >= upTo)
-                break;
-        }
-    };
-    copy(from);
-    push(out, to, colour);
-    start = to;
-    copy(length);
-    runs_ = std::move(out);
-    settle();
+        runs_.push_back(Run{std::uint16_t(length), 0});
+    }
+    // Only the runs that [from, to) touches and their two neighbours are made again: the walk
+    // colours one character at a time, and a chunk may hold thousands of runs.
+    const auto byEnd = [](std::size_t pos, const Run& r) { return pos < r.end; };
+    std::size_t first =
+        std::size_t(std::upper_bound(runs_.begin(), runs_.end(), from, byEnd) - runs_.begin());
+    std::size_t last =
+        std::size_t(std::upper_bound(runs_.begin(), runs_.end(), to - 1, byEnd) - runs_.begin());
+    const std::size_t firstStart = first == 0 ? 0 : runs_[first - 1].end;
+    std::vector<Run> mid;
+    if (first > 0) {
+        --first;
+        mid.push_back(runs_[first]);
+    }
+    if (from > firstStart)
+        push(mid, from, runs_[first + (mid.empty() ? 0 : 1)].colour);
+    push(mid, to, colour);
+    if (runs_[last].end > to)
+        push(mid, runs_[last].end, runs_[last].colour);
+    if (last + 1 < runs_.size()) {
+        ++last;
+        push(mid, runs_[last].end, runs_[last].colour);
+    }
+    // One move of the runs after them at most.
+    const std::size_t old = last + 1 - first;
+    if (mid.size() < old)
+        runs_.erase(runs_.begin() + std::ptrdiff_t(first + mid.size()),
+                    runs_.begin() + std::ptrdiff_t(first + old));
+    else if (mid.size() > old)
+        runs_.insert(runs_.begin() + std::ptrdiff_t(first + old), mid.size() - old, Run{});
+    std::copy(mid.begin(), mid.end(), runs_.begin() + std::ptrdiff_t(first));
+    if (runs_.size() == 1 && runs_.front().colour == 0)
+        runs_.clear();
 }
 
 } // namespace platform::editor

@@ -88,7 +88,14 @@ TextDocument::TextDocument() : starts_{0}, breakStarts_{0}, palette_(1) {}
 
 TextDocument::~TextDocument() = default;
 
-void TextDocument::setCodePage(std::string_view bytes) {
+namespace {
+
+// Chunks made between two looks at the progress: some milliseconds of work.
+constexpr std::size_t kChunksAStep = 128;
+
+} // namespace
+
+bool TextDocument::setCodePage(std::string_view bytes, const Progress& progress) {
     std::vector<std::unique_ptr<Chunk>> chunks;
     chunks.reserve(bytes.size() / kTarget + 1);
     std::string buffer;
@@ -112,6 +119,9 @@ void TextDocument::setCodePage(std::string_view bytes) {
         if (buffer.size() >= kTarget) {
             chunks.push_back(std::make_unique<Chunk>(buffer));
             buffer.clear();
+            if (progress && chunks.size() % kChunksAStep == 0 &&
+                !progress(double(p - bytes.data()) / double(bytes.size())))
+                return false;
         }
     }
     if (!buffer.empty())
@@ -119,14 +129,16 @@ void TextDocument::setCodePage(std::string_view bytes) {
     chunks_ = std::move(chunks);
     settled_ = 0;
     history_.clear();
+    return true;
 }
 
-void TextDocument::setUnits(std::u16string_view units) {
+bool TextDocument::setUnits(std::u16string_view units, const Progress& progress) {
     std::vector<std::unique_ptr<Chunk>> chunks;
     chunks.reserve(units.size() / kTarget + 1);
     ChunkCutter cutter(chunks);
     // Line by stretch: CR LF and lone CRs become '\n' as they pass.
     std::u16string piece;
+    std::size_t steps = 0;
     for (std::size_t from = 0; from < units.size();) {
         std::size_t to = std::min(units.size(), from + kTarget);
         // A CR LF is never cut, so that it stays one break.
@@ -140,11 +152,15 @@ void TextDocument::setUnits(std::u16string_view units) {
             cutter.add(piece, nullptr);
         }
         from = to;
+        if (progress && ++steps % kChunksAStep == 0 && from < units.size() &&
+            !progress(double(from) / double(units.size())))
+            return false;
     }
     cutter.finish();
     chunks_ = std::move(chunks);
     settled_ = 0;
     history_.clear();
+    return true;
 }
 
 void TextDocument::settle() const {
@@ -297,6 +313,12 @@ Pos TextDocument::placeUnit(Pos unit) const {
     return unit;
 }
 
+Pos TextDocument::nextCharacter(Pos unit) const {
+    if (unit >= length())
+        return length();
+    return unit + 1 < length() && highHalf(at(unit)) && lowHalf(at(unit + 1)) ? unit + 2 : unit + 1;
+}
+
 Pos TextDocument::fromCrlf(Pos crlf, Pos* placed) const {
     settle();
     crlf = std::clamp<Pos>(crlf, 0, crlfLength());
@@ -353,6 +375,8 @@ void TextDocument::replace(Pos from, Pos to, std::u16string_view text, bool type
 
 void TextDocument::edit(Pos from, Pos to, std::u16string_view text) {
     settle();
+    lastChange_ = Change{from, to - from, Pos(text.size()), lineOf(to) - lineOf(from),
+                         Pos(std::count(text.begin(), text.end(), u'\n'))};
     std::vector<std::unique_ptr<Chunk>> made;
     ChunkCutter cutter(made);
     if (chunks_.empty()) {
@@ -471,6 +495,13 @@ void TextDocument::colourWhere(const std::array<bool, 256>& set, glimt::Colour c
             });
         }
     }
+}
+
+bool TextDocument::allCodePage() const {
+    // A chunk is made wide only for a unit the code page cannot hold, and made again on every
+    // edit.
+    return std::none_of(chunks_.begin(), chunks_.end(),
+                        [](const std::unique_ptr<Chunk>& c) { return c->wide; });
 }
 
 std::size_t TextDocument::heldBytes() const {

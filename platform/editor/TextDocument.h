@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,16 @@
 namespace platform::editor {
 
 using Pos = std::int64_t;
+
+// An edit as made: at unit at, removed units (holding removedBreaks line breaks) gave way to
+// added ones (holding addedBreaks).
+struct Change {
+    Pos at = 0;
+    Pos removed = 0;
+    Pos added = 0;
+    Pos removedBreaks = 0;
+    Pos addedBreaks = 0;
+};
 
 // The text of a document: UTF-16 code units, '\n' for each line break, kept in chunks of some
 // tens of thousands of units, with where each chunk starts in units and in line breaks. An edit
@@ -36,10 +47,14 @@ public:
     TextDocument(const TextDocument&) = delete;
     TextDocument& operator=(const TextDocument&) = delete;
 
+    // Answers, between the steps of a long load, whether to go on; given the share done, 0 to 1.
+    using Progress = std::function<bool(double done)>;
+
     // The whole text replaced, CR LF, a lone CR and a lone LF each one line break, every colour
-    // automatic, no undo history, not modified. Code page 1251 bytes, or UTF-16 units.
-    void setCodePage(std::string_view bytes);
-    void setUnits(std::u16string_view units);
+    // automatic, no undo history, not modified. Code page 1251 bytes, or UTF-16 units. False,
+    // with nothing changed, when progress said stop.
+    bool setCodePage(std::string_view bytes, const Progress& progress = {});
+    bool setUnits(std::u16string_view units, const Progress& progress = {});
 
     Pos length() const;
     Pos breakCount() const;
@@ -65,6 +80,8 @@ public:
     Pos fromCrlf(Pos crlf, Pos* placed = nullptr) const;
     // A unit position moved back off the middle of a surrogate pair, into [0, length()].
     Pos placeUnit(Pos unit) const;
+    // The position after the character at unit: a surrogate pair is one character.
+    Pos nextCharacter(Pos unit) const;
 
     // Replaces [from, to) by text (line breaks of any kind become '\n'); typed says it is a key
     // typed, for the undo history.
@@ -76,6 +93,8 @@ public:
     Pos redo();
     // No later typing joins the last step (the caret moved away, say).
     void closeStep() { history_.close(); }
+    // The last edit made, undone or made again.
+    const Change& lastChange() const { return lastChange_; }
     bool isModified() const { return history_.modified(); }
     void setModified(bool modified) { history_.setModified(modified); }
 
@@ -99,6 +118,9 @@ public:
     // The chunks' text in order, each as its own piece; f returns false to stop.
     template <class F> void forEachPiece(Pos from, Pos to, const F& f) const;
 
+    // Whether the code page holds every character of the text.
+    bool allCodePage() const;
+
     // The memory the text, its line breaks and colours hold.
     std::size_t heldBytes() const;
 
@@ -118,6 +140,7 @@ private:
     mutable std::size_t settled_ = 0;
     std::vector<glimt::Colour> palette_;
     UndoHistory history_;
+    Change lastChange_;
 };
 
 template <class F> void TextDocument::forEachColour(Pos from, Pos to, const F& f) const {
