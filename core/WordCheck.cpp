@@ -852,9 +852,8 @@ const char* ruleId(Rule rule) {
 
 bool dictionariesMissing(const Lexicon* lexicon) {
     const Lexicon& l = lexicon ? *lexicon : Lexicon::system();
-    // Both are loaded here, before any worker starts, so that their memory is taken first.
-    const bool english = l.has(Language::English), russian = l.has(Language::Russian);
-    return !english && !russian;
+    // Only their files are looked for: a dictionary is loaded when a word first needs it.
+    return !l.installed(Language::English) && !l.installed(Language::Russian);
 }
 
 namespace {
