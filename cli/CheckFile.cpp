@@ -75,20 +75,51 @@ TextFormat formatOf(std::string_view bytes, const Options& options) {
     return f;
 }
 
+// A report being made: gathered whole, or, with a stream, handed over a megabyte at a time.
+class ReportText {
+public:
+    explicit ReportText(const ReportStream* stream) : stream_(stream) {}
+
+    void add(const std::string& piece, bool separated) {
+        if (stopped_)
+            return;
+        if (separated && any_)
+            text_ += ',';
+        text_ += piece;
+        any_ = true;
+        if (stream_ && text_.size() >= (1u << 20))
+            pass();
+    }
+    // What is left of it: all of it without a stream, nothing with one.
+    std::string finish() {
+        if (stream_ && !text_.empty())
+            pass();
+        return std::move(text_);
+    }
+
+private:
+    void pass() {
+        stopped_ = !(*stream_)(text_);
+        text_.clear();
+    }
+
+    const ReportStream* stream_;
+    std::string text_;
+    bool any_ = false, stopped_ = false;
+};
+
 void renderItems(const Input& input, const std::vector<Item>& items, const Options& options,
-                 std::string& out) {
+                 ReportText& out) {
     for (const Item& item : items) {
         switch (options.format) {
         case Format::Text:
-            out += textLine(input.path, item, options.colour == Colour::Always);
+            out.add(textLine(input.path, item, options.colour == Colour::Always), false);
             break;
         case Format::Json:
-            out += jsonLine(input.path, item);
+            out.add(jsonLine(input.path, item), false);
             break;
         case Format::Sarif:
-            if (!out.empty())
-                out += ',';
-            out += sarifResult(input.path, input.standardInput, item);
+            out.add(sarifResult(input.path, input.standardInput, item), true);
             break;
         }
     }
@@ -98,29 +129,33 @@ void renderItems(const Input& input, const std::vector<Item>& items, const Optio
 // only byte columns, counted in one pass over the text, take them all at once.
 template <class Found>
 std::string render(const Input& input, const std::vector<Found>& found, const Options& options,
-                   std::string_view bytes, TextFormat textFormat) {
-    std::string out;
+                   std::string_view bytes, TextFormat textFormat,
+                   const ReportStream* stream = nullptr) {
+    ReportText out(stream);
     std::vector<Item> items;
     if (options.column == ColumnUnit::Byte) {
         for (const Found& f : found)
             appendItems(f, items);
         countColumnsInBytes(items, bytes, textFormat);
         renderItems(input, items, options, out);
-        return out;
+        return out.finish();
     }
     for (const Found& f : found) {
         items.clear();
         appendItems(f, items);
         renderItems(input, items, options, out);
     }
-    return out;
+    return out.finish();
 }
 
 } // namespace
 
 namespace {
 
-FileResult checkOne(const Input& input, const Options& options) {
+FileResult checkOne(const Input& input, const Options& options, const ReportStream& stream) {
+    // Only a report that is the whole output goes out as it is made.
+    const ReportStream* const reportStream =
+        stream && !options.fix && !options.diff ? &stream : nullptr;
     FileResult r;
     const auto fail = [&](const std::string& message) {
         r.err += "glimt-check: " + input.path + ": " + message + "\n";
@@ -151,7 +186,7 @@ FileResult checkOne(const Input& input, const Options& options) {
             bytes, format, options.check == Check::Eng ? Mode::Eng : Mode::Rus);
         r.findings = !found.empty();
         r.unfixed = r.findings;
-        r.out = render(input, found, options, bytes, format);
+        r.out = render(input, found, options, bytes, format, reportStream);
         return r;
     }
 
@@ -161,7 +196,7 @@ FileResult checkOne(const Input& input, const Options& options) {
     r.findings = !findings.empty();
     for (const words::WordFinding& f : findings)
         r.unfixed = r.unfixed || f.fix.empty() || (f.wholeWord && !options.fixWords);
-    std::string report = render(input, findings, options, bytes, format);
+    std::string report = render(input, findings, options, bytes, format, reportStream);
     if (!options.fix && !options.diff) {
         r.out = std::move(report);
         return r;
@@ -201,9 +236,9 @@ FileResult checkOne(const Input& input, const Options& options) {
 
 } // namespace
 
-FileResult checkFile(const Input& input, const Options& options) {
+FileResult checkFile(const Input& input, const Options& options, const ReportStream& stream) {
     try {
-        return checkOne(input, options);
+        return checkOne(input, options, stream);
     } catch (const std::bad_alloc&) {
         // A file dense with findings may hold many times its size in them.
         FileResult r;

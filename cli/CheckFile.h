@@ -3,7 +3,9 @@
 #include "Inputs.h"
 #include "Options.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace glimt::check {
 
@@ -17,8 +19,13 @@ struct FileResult {
     std::string encoding; // the text's, as SARIF names it; empty when it was not read
 };
 
+// Takes a report's text piece by piece as it is made; false stops it (the output failed).
+using ReportStream = std::function<bool(std::string_view)>;
+
 // Reads the input, checks it as the options say, and with --fix rewrites it (standard input:
-// the fixed text goes to out, the findings to err).
-FileResult checkFile(const Input& input, const Options& options);
+// the fixed text goes to out, the findings to err). Given a stream, the findings of a check
+// (without --fix or --diff) go to it as they are rendered instead of into out, so that a file
+// dense with findings never has its whole report held.
+FileResult checkFile(const Input& input, const Options& options, const ReportStream& stream = {});
 
 } // namespace glimt::check

@@ -28,14 +28,16 @@ bool writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-int serve(int in, int out) {
+int serve(int in, int out, ServerDefaults defaults) {
     // A client that goes away is a write error to report, not a signal that ends the server.
     std::signal(SIGPIPE, SIG_IGN);
     int writeError = 0;
-    Server server([&](std::string body) {
-        if (writeError == 0 && !writeAll(out, frame(body)))
-            writeError = errno ? errno : EIO;
-    });
+    Server server(
+        [&](std::string body) {
+            if (writeError == 0 && !writeAll(out, frame(body)))
+                writeError = errno ? errno : EIO;
+        },
+        defaults);
     FrameReader reader;
     std::string body, problem;
     char buf[1 << 16];

@@ -201,8 +201,10 @@ struct Server::Private {
     json codeActions(const json& params);
 };
 
-Server::Server(std::function<void(std::string)> send) : d(new Private) {
+Server::Server(std::function<void(std::string)> send, ServerDefaults defaults) : d(new Private) {
     d->send = std::move(send);
+    d->check = defaults.check;
+    d->checkOptions.language = defaults.language;
 }
 
 Server::~Server() {

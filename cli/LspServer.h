@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Options.h"
+
+#include "core/Language.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -9,6 +13,12 @@
 namespace glimt::lsp {
 
 using Clock = std::chrono::steady_clock;
+
+// The settings that hold until the client gives its own (the command line's --mode and --lang).
+struct ServerDefaults {
+    check::Check check = check::Check::Words;
+    words::Language language = words::Language::Auto;
+};
 
 // The language server's protocol, without any input or output of its own: it is handed each
 // message's body with the time it arrived, sends its answers and notifications through send,
@@ -24,7 +34,7 @@ public:
     static constexpr std::chrono::milliseconds QuietTime{100};
     static constexpr std::chrono::milliseconds MaxDelay{500};
 
-    explicit Server(std::function<void(std::string body)> send);
+    explicit Server(std::function<void(std::string body)> send, ServerDefaults defaults = {});
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
     ~Server();

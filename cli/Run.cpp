@@ -48,7 +48,13 @@ void say(const std::string& text) {
 // files; a narrower window left workers idle behind one slow file (twice the time at 15 jobs). emit
 // returning false stops the run: the files being checked are finished, no other is started.
 template <class Emit>
-void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned jobs, Emit emit) {
+void checkAll(const std::vector<Input>& inputs, const Options& options, unsigned jobs,
+              const ReportStream& stream, Emit emit) {
+    if (inputs.size() == 1) {
+        // Nothing to keep in order: checked here, its findings written as they are made.
+        emit(inputs[0], checkFile(inputs[0], options, stream));
+        return;
+    }
     const std::size_t ahead = std::max<std::size_t>(64, 8 * std::size_t(jobs));
     std::vector<FileResult> results(inputs.size());
     std::vector<char> done(inputs.size(), 0);
@@ -129,7 +135,7 @@ int run(const std::vector<std::string>& args) {
         return out.flush() ? 0 : writeError();
     }
     if (options->lsp)
-        return lsp::serve(STDIN_FILENO, STDOUT_FILENO);
+        return lsp::serve(STDIN_FILENO, STDOUT_FILENO, {options->check, options->language});
     if (options->check == Check::Words && words::dictionariesMissing())
         say("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): only words typed "
             "in two alphabets are reported\n");
@@ -153,7 +159,8 @@ int run(const std::vector<std::string>& args) {
         artifacts.push_back({"", true, ""});
     if (sarifLogOut)
         out.write(sarifHead());
-    checkAll(inputs, *options, jobs, [&](const Input& input, const FileResult& r) {
+    const ReportStream stream = [&](std::string_view piece) { return out.write(piece); };
+    checkAll(inputs, *options, jobs, stream, [&](const Input& input, const FileResult& r) {
         findings = findings || r.findings;
         unfixed = unfixed || r.unfixed;
         failed = failed || r.failed;
@@ -164,7 +171,7 @@ int run(const std::vector<std::string>& args) {
         if (sarifLogOut && !r.encoding.empty()) {
             if (input.standardInput)
                 artifacts.front().encoding = r.encoding;
-            else if (!r.out.empty())
+            else if (r.findings)
                 artifacts.push_back({input.path, false, r.encoding});
         }
         out.write(r.out);

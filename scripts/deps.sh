@@ -11,7 +11,7 @@ packages=(
     gettext python3-icu ripgrep
     fonts-dejavu-core
     xvfb xauth openbox xdotool imagemagick x11-utils x11-xkb-utils xkb-data python3 python3-xlib
-    at-spi2-core python3-pyatspi dbus xclip weston qt6-wayland
+    at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin xclip weston qt6-wayland
     desktop-file-utils appstream dpkg-dev file groff-base
     git patch lintian pre-commit python3-jsonschema vim
     libbenchmark-dev

@@ -684,6 +684,56 @@ private slots:
         QCOMPARE(codes, errorCodes);
     }
 
+    void programDefaults_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QJsonObject>("initializationOptions");
+        QTest::addColumn<QStringList>("places");
+        const QStringList words{"0:1-2 mixed"};
+        const QStringList eng{"0:1-2 look-alike", "0:5-6 look-alike", "0:6-7 look-alike"};
+        QTest::newRow("words") << QStringList{"--lsp"} << QJsonObject() << words;
+        QTest::newRow("--mode=eng on the command line")
+            << QStringList{"--lsp", "--mode=eng"} << QJsonObject() << eng;
+        QTest::newRow("the editor's setting over the command line")
+            << QStringList{"--mode=eng", "--lsp"} << QJsonObject{{"mode", "words"}} << words;
+    }
+    void programDefaults() {
+        QFETCH(QStringList, args);
+        QFETCH(QJsonObject, initializationOptions);
+        QFETCH(QStringList, places);
+        const auto message = [](QJsonObject m) {
+            m["jsonrpc"] = "2.0";
+            return framed(QJsonDocument(m).toJson(QJsonDocument::Compact));
+        };
+        QProcess p;
+        p.start(GLIMT_CHECK, args);
+        QVERIFY(p.waitForStarted(10000));
+        p.write(
+            message({{"id", 1},
+                     {"method", "initialize"},
+                     {"params", QJsonObject{{"initializationOptions", initializationOptions}}}}) +
+            message({{"method", "textDocument/didOpen"},
+                     {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", "file:///t.txt"},
+                                                                         {"languageId", "text"},
+                                                                         {"version", 1},
+                                                                         {"text", "мoре ok"}}}}}}) +
+            message({{"id", 2}, {"method", "shutdown"}}) + message({{"method", "exit"}}));
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        FrameReader reader;
+        reader.feed(std::string_view(out.constData(), std::size_t(out.size())));
+        std::string body, problem;
+        QList<QJsonObject> published;
+        while (reader.next(body, problem) == FrameReader::Status::Message) {
+            const QJsonObject m = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+            if (m["method"] == "textDocument/publishDiagnostics")
+                published << m;
+        }
+        QCOMPARE(published.size(), 1);
+        QCOMPARE(placesOf(published[0]), places);
+    }
+
     void programWithoutDictionaries() {
         // Told to the editor's log, not to an error stream nobody reads.
         QTemporaryDir empty;
