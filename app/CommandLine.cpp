@@ -15,10 +15,18 @@ namespace {
 // The argument as the system gave it: Qt's own conversion of a name that is not UTF-8 would
 // name no file at all.
 QString fileArgument(const QString& parsed, int argc, char** argv) {
+#ifdef Q_OS_WIN
+    // Qt has the arguments from the system in UTF-16; the narrow ones are in the ANSI code page,
+    // which cannot hold most names.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return parsed;
+#else
     for (int i = 1; i < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]) == parsed)
             return platform::pathFromNative(QByteArray(argv[i]));
     return parsed;
+#endif
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "Process.h"
+
 #include <cerrno>
 
 namespace glimt::check {
@@ -8,7 +10,7 @@ bool Output::write(std::string_view bytes) {
     if (error_)
         return false;
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), to_) != bytes.size() || std::ferror(to_))
+    if (!writeOut(to_, bytes) || std::ferror(to_))
         error_ = errno ? errno : EIO;
     return !error_;
 }

@@ -7,6 +7,7 @@
 #include "LspLoop.h"
 #include "Options.h"
 #include "Output.h"
+#include "Process.h"
 #include "Report.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ bool colourFor(int fd) {
 }
 
 void say(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    writeOut(stderr, text);
     std::fflush(stderr);
 }
 

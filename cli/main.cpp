@@ -1,3 +1,4 @@
+#include "Process.h"
 #include "Run.h"
 
 #include "files/Write.h"
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
     // not the end of the program.
     files::reportFileSizeLimitAsError();
     try {
-        return glimt::check::run(std::vector<std::string>(argv + 1, argv + argc));
+        return glimt::check::run(glimt::check::commandArguments(argc, argv));
     } catch (const std::bad_alloc&) {
         std::fputs("glimt-check: out of memory\n", stderr);
         return 2;

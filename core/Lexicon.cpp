@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace glimt::words {
 
 namespace {
@@ -152,7 +156,15 @@ Lexicon::Lexicon(std::string folder) : d(std::make_unique<Private>()) {
         d->folders.emplace_back(named);
         return;
     }
+#ifdef _WIN32
+    // Beside the program: the folder it is installed in carries them.
+    char exe[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    const std::string program(exe, n > 0 && n < MAX_PATH ? n : 0);
+    d->folders = {program.substr(0, program.find_last_of("\\/") + 1) + "dictionaries"};
+#else
     d->folders = {"/usr/share/hunspell", "/usr/local/share/hunspell", "/usr/share/myspell"};
+#endif
 }
 
 Lexicon::~Lexicon() = default;

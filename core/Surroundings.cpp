@@ -184,6 +184,21 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
             lineEnd = i;
             break;
         }
+    // Where the look was cut short of the text's ends, the word cut in two there is no word.
+    if (d.offsets.front() > low) {
+        std::size_t k = lineStart;
+        while (k < d.a && !isBlank(t[k]))
+            ++k;
+        if (k < d.a)
+            lineStart = k + 1;
+    }
+    if (d.offsets.back() < high) {
+        std::size_t k = lineEnd;
+        while (k > d.b && !isBlank(t[k - 1]))
+            --k;
+        if (k > d.b)
+            lineEnd = k - 1;
+    }
     const std::size_t a = d.a, b = d.b;
     LanguageGuess guess;
     for (std::size_t i = lineStart; i < lineEnd; ++i)
@@ -254,6 +269,15 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
     syntax = syntax || (before(1) == U'.' && a - 1 == ts);
     s.syntax = syntax;
     s.rest = t.substr(b, lineEnd - b);
+    for (std::size_t i = lineStart; i < lineEnd && !s.otherLetterName; ++i) {
+        const bool alone = (i == lineStart || (!isAlnum(t[i - 1]) &&
+                                               std::u32string_view(U"%\\~$&@#.-").find(t[i - 1]) ==
+                                                   std::u32string_view::npos)) &&
+                           (i + 1 == lineEnd || !isAlnum(t[i + 1]));
+        if (i != a && alone && (kindOf(t[i]) & kind::Latin) &&
+            std::u32string_view(U"coayCOABKIVX").find(t[i]) == std::u32string_view::npos)
+            s.otherLetterName = true;
+    }
     {
         std::size_t k = b;
         while (k < lineEnd && isBlank(t[k]))

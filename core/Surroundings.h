@@ -18,6 +18,9 @@ struct Surroundings {
     std::u32string word, token, previous, next;
     // The word before the previous one, in the same sentence.
     std::u32string previous2;
+    // Another Latin letter standing alone on the line that is no preposition nor a Roman numeral
+    // ("x и y", "x орны, y орны"): the letters are names.
+    bool otherLetterName = false;
     // The characters after the word up to the line's end.
     std::u32string rest;
     // Five blanks or more after the word: a table's column, not a sentence ("c      текущий").

@@ -588,6 +588,8 @@ private:
                 report(Verdict::WrongAlphabet, o, letters(c), c, Rule::WrongAlphabet, around);
                 return;
             }
+            if (s == Script::Latin && around.otherLetterName)
+                return;
             if (isOneLetterName(around.next) ||
                 (isOneLetterName(around.previous) && scriptOf(around.previous) == s))
                 return;
@@ -606,9 +608,8 @@ private:
         } else {
             if (!lexicon_.has(target))
                 return;
-            // Capitals of two or three letters are acronyms ("MH", "CET", "TCP").
-            if (s == Script::Latin && w.size() <= 3 &&
-                std::all_of(w.begin(), w.end(), [](char32_t ch) { return ch < U'a'; }))
+            // Capitals of two or three letters are acronyms ("MH", "CET", "TCP", "КР").
+            if (w.size() <= 3 && std::all_of(w.begin(), w.end(), isCapital))
                 return;
             const std::u32string twin = twinSpelling(w);
             if (!isWord(target, twin) || isWord(own, w))
@@ -745,11 +746,14 @@ private:
                 sure = own == Script::Latin ? latinWord : cyrillicWord;
             }
         }
-        // Two words run together ("МенюMC"): a small letter and then a capital of the other
-        // alphabet. Turning one of them makes a word nobody wrote, unless it is a word.
+        // Two words run together ("МенюMC", "MIMEтипи"): a small letter and then a capital of
+        // the other alphabet, or capitals and then small letters. Turning one of them makes a
+        // word nobody wrote, unless it is a word.
         for (std::size_t i = 1; sure && own != Script::Unknown && i < text.size(); ++i) {
-            if (isLatinLetter(text[i]) != isLatinLetter(text[i - 1]) && isSmall(text[i - 1]) &&
-                isCapital(text[i]) &&
+            const bool glued =
+                (isSmall(text[i - 1]) && isCapital(text[i])) ||
+                (i >= 2 && isCapital(text[i - 2]) && isCapital(text[i - 1]) && isSmall(text[i]));
+            if (isLatinLetter(text[i]) != isLatinLetter(text[i - 1]) && glued &&
                 !isWord(own == Script::Latin ? Language::English : cyrillicLanguage(around),
                         inScript(text, own)))
                 sure = false;

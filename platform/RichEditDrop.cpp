@@ -17,9 +17,14 @@ namespace {
 // The file an address names, from the bytes it encodes: Qt's own conversion would turn a name
 // that is not UTF-8 into one that names no file.
 QString localPath(const QUrl& url) {
+#ifdef Q_OS_WIN
+    // Names are UTF-16 on Windows: Qt's conversion is exact, and a drive letter needs it.
+    return url.toLocalFile();
+#else
     if (!url.host().isEmpty())
         return url.toLocalFile();
     return pathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
 }
 
 // The local files a drag carries; empty when it carries none. A drag that names files also

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 else
-    mapfile -t files < <(find app bench core forms fuzz platform tests cli \
+    mapfile -t files < <(find app bench core files forms fuzz platform tests cli \
         \( -name '*.cpp' -o -name '*.h' \) -print 2>/dev/null | sort)
 fi
 clang-format --dry-run -Werror "${files[@]}"

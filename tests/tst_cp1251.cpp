@@ -5,7 +5,28 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace glimt;
+
+namespace {
+
+// The code page's character for a byte by an implementation other than ours: ICU's through Qt,
+// or on Windows (where Qt has no code pages) the system's own table.
+QString referenceDecode(char byte) {
+#ifdef Q_OS_WIN
+    wchar_t out[4];
+    const int n = ::MultiByteToWideChar(1251, 0, &byte, 1, out, 4);
+    return QString::fromWCharArray(out, n > 0 ? n : 0);
+#else
+    QStringDecoder icu("windows-1251");
+    return icu.isValid() ? icu.decode(QByteArrayView(&byte, 1)) : QString();
+#endif
+}
+
+} // namespace
 
 class TestCp1251 : public QObject {
     Q_OBJECT
@@ -18,13 +39,10 @@ private slots:
         }
     }
 
-    void agreesWithIcuForEveryByte() {
-        QStringDecoder icu("windows-1251");
-        QVERIFY2(icu.isValid(), "Qt has no windows-1251 decoder here");
+    void agreesWithAnotherDecoderForEveryByte() {
         for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString expected = icu.decode(QByteArrayView(&byte, 1));
-            QCOMPARE(expected.size(), 1);
+            const QString expected = referenceDecode(char(b));
+            QVERIFY2(expected.size() == 1, "no windows-1251 decoder here");
             QCOMPARE(int(cp1251::toUnicode(static_cast<unsigned char>(b))),
                      int(expected.at(0).unicode()));
         }

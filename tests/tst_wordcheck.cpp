@@ -180,6 +180,9 @@ private slots:
         QTest::newRow("a quoted key") << "Используйте «a» или «bg»." << any << none;
         QTest::newRow("one-letter names")
             << "Символы от a до z, x и y, если A и B, библиотеки C и процесс A" << any << none;
+        QTest::newRow("coordinates are names") << "Өлшемі (ені, x орны, y орны)" << any << none;
+        QTest::newRow("capitals of twins are acronyms either way")
+            << "Режим КР у КА (RGB)" << any << none;
         QTest::newRow("a table's column") << "c      текущий каталог" << any << none;
         QTest::newRow("a range after c")
             << "бит c 31 по 20 и с 7 по 0" << any << QStringList{"wrong cyr c>с 1:5 [5]"};
@@ -212,7 +215,10 @@ private slots:
         QTest::newRow("a roman numeral with cyrillic X")
             << "ХХI век" << any << QStringList{"mixed lat ХХI>XXI 1:1 [1,2]"};
         QTest::newRow("two words run together get no fix")
-            << "МенюMC" << any << QStringList{"mixed cyr МенюMC>- 1:1 [5,6]"};
+            << "МенюMC и MIMEтипи"
+            << "uk"
+            << QStringList{"mixed cyr МенюMC>- 1:1 [5,6]",
+                           "mixed cyr MIMEтипи>- 1:10 [10,11,12,13]"};
         // Fixes that cannot hurt, and the other Cyrillic languages.
         QTest::newRow("latin i in a russian word: no ukrainian letter")
             << "Мiсто"

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The Windows folder under Wine on a virtual X display: glimt.exe's window comes up, a mixed text
+# typed into it is coloured after "Выделить" in each mode (read from the screen), a code page 1251
+# file is opened and saved again through the dialogs byte for byte; glimt-check.exe gives the same
+# output as the Linux build on the same files; the installer installs and the uninstaller removes.
+# Usage: e2e.sh BUILD-FOLDER LINUX-GLIMT-CHECK (run by scripts/windows/test.sh, which prepares
+# Wine).
+source "$(dirname "$0")/../e2e/lib.sh"
+build=$(realpath "$1")
+linux_check=$(realpath "$2")
+run=$(realpath "$(dirname "$0")/../../scripts/windows/wine-run.sh")
+dist=$build/Glimt
+
+# ---- glimt-check.exe against the Linux build ---------------------------------------------------
+check=$E2E_DIR/check
+mkdir -p "$check/folder/sub"
+words=$E2E_HERE/../../fuzz/corpus/words
+cp "$words/utf8-mixed" "$check/utf8.txt"
+cp "$words/cp1251-mixed" "$check/cp1251.txt"
+cp "$words/utf16le-mixed" "$check/utf16le.txt"
+cp "$words/utf16be-mixed" "$check/utf16be.txt"
+cp "$words/sentences-utf8" "$check/folder/sentences.txt"
+# A real Russian text (man-db's Russian manual page) in code page 1251, with a Latin "o" planted.
+zcat /usr/share/man/ru/man1/apropos.1.gz | grep -v '^\.' | sed -n '1,60p' |
+    sed 's/молоко/мoлоко/; 1s/^/Я пью мoлоко и читаю. /' | iconv -c -f UTF-8 -t CP1251 |
+    sed 's/$/\r/' >"$check/folder/sub/manual.txt"
+cp "$check/utf8.txt" "$check/folder/sub/Тест.TXT"
+compared=0
+# The names a walk of -r makes are joined with the system's separator: in the paths alone (a
+# text line's name before its first colon, a JSON line's "path"), backslashes become slashes.
+separators() {
+    python3 -c '
+import json, sys
+for line in sys.stdin.read().split("\n"):
+    if line.startswith("{"):
+        d = json.loads(line)
+        d["path"] = d["path"].replace("\\", "/")
+        line = json.dumps(d, ensure_ascii=False, separators=(",", ":"))
+    elif ":" in line:
+        head, rest = line.split(":", 1)
+        line = head.replace("\\", "/") + ":" + rest
+    print(line)'
+}
+# The same standard output, standard error and exit status from both builds; with WALK=1 the
+# paths' separators aside.
+same_output() {
+    local status
+    (cd "$check" && "$linux_check" "$@") >"$E2E_DIR/linux.out" 2>&1 && status=0 || status=$?
+    echo "exit $status" >>"$E2E_DIR/linux.out"
+    (cd "$check" && "$run" "$dist/glimt-check.exe" "$@") >"$E2E_DIR/windows.out" 2>&1 &&
+        status=0 || status=$?
+    echo "exit $status" >>"$E2E_DIR/windows.out"
+    if [ "${WALK:-0}" = 1 ]; then
+        separators <"$E2E_DIR/linux.out" >"$E2E_DIR/linux.norm"
+        separators <"$E2E_DIR/windows.out" >"$E2E_DIR/windows.norm"
+        mv "$E2E_DIR/linux.norm" "$E2E_DIR/linux.out"
+        mv "$E2E_DIR/windows.norm" "$E2E_DIR/windows.out"
+    fi
+    cmp -s "$E2E_DIR/linux.out" "$E2E_DIR/windows.out" || {
+        diff "$E2E_DIR/linux.out" "$E2E_DIR/windows.out" | head -20 >&2
+        e2e_fail "glimt-check $* differs between Linux and Windows"
+    }
+    compared=$((compared + 1))
+}
+for f in utf8.txt cp1251.txt utf16le.txt utf16be.txt folder/sub/manual.txt; do
+    for format in text json sarif; do
+        same_output "--format=$format" "$f"
+    done
+    same_output --diff "$f"
+    same_output --mode=eng "$f"
+    same_output --mode=rus "$f"
+done
+WALK=1 same_output -r folder
+WALK=1 same_output -r --format=json folder
+WALK=1 same_output -j 3 -r .
+# --fix through the file layer: the same bytes come out.
+fixed=0
+for f in utf8.txt cp1251.txt utf16le.txt utf16be.txt folder/sub/manual.txt; do
+    cp "$check/$f" "$check/$f.linux"
+    cp "$check/$f" "$check/$f.windows"
+    (cd "$check" && "$linux_check" --fix "$f.linux" >/dev/null 2>&1) || true
+    (cd "$check" && "$run" "$dist/glimt-check.exe" --fix "$f.windows" >/dev/null 2>&1) || true
+    cmp -s "$check/$f.linux" "$check/$f.windows" || e2e_fail "--fix on $f wrote different bytes"
+    cmp -s "$check/$f" "$check/$f.windows" || fixed=$((fixed + 1))
+    rm "$check/$f.linux" "$check/$f.windows"
+    compared=$((compared + 1))
+done
+[ "$fixed" -ge 3 ] || e2e_fail "--fix changed only $fixed of the files"
+# Names from the command line in UTF-16: a Cyrillic one is found.
+out=$(cd "$check/folder/sub" && "$run" "$dist/glimt-check.exe" "Тест.TXT" 2>&1) || true
+[[ $out == Тест.TXT:* ]] || e2e_fail "glimt-check.exe did not read the Cyrillic name: $out"
+echo "glimt-check: $compared runs the same on Linux and Windows"
+
+# ---- the window ---------------------------------------------------------------------------------
+# The display Wine's services already run on, when scripts/windows/test.sh made one.
+[ "${GLIMT_E2E_SHARED_DISPLAY:-0}" = 1 ] || e2e_start
+cp "$check/folder/sub/manual.txt" "$E2E_DIR/manual.txt"
+e2e_glimt "$run" "$dist/glimt.exe"
+
+# Line 1 holds only Latin look-alikes, line 2 their Cyrillic twins.
+xdotool type --delay 40 "AaBCcEeHKkMOoPpTXxy"
+xdotool key Return
+e2e_type_russian "АаВСсЕеНКкМОоРрТХхУу"
+read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
+region=("$((wx + 5))" "$((wy + 25))" 420 60)
+both_lines() {
+    typed=$(e2e_pixels "${region[@]}")
+    [ "$(grep -oP 'dark=\d+-\K\d+' <<<"$typed" || echo 0)" -gt 25 ] && [[ $typed != *dark=none* ]]
+}
+e2e_until "the Cyrillic line did not arrive" both_lines
+grep -q "red=none" <<<"$typed" || e2e_fail "red before any pass"
+xdotool key Tab Return
+coloured() {
+    seen=$(e2e_pixels "${region[@]}")
+    [[ $seen != *"$1=none"* ]]
+}
+e2e_until "no red after the pass in mode Eng" coloured red
+eng=$seen
+grep -q "blue=none" <<<"$eng" || e2e_fail "blue in mode Eng"
+red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$eng")
+dark_last=$(grep -oP 'dark=\d+-\K\d+' <<<"$eng")
+[ "$red_last" -lt $((dark_last - 10)) ] || e2e_fail "red reaches the Cyrillic line ($red_last vs $dark_last)"
+# To "Rus" with the arrow, back to "Выделить", pressed with the keypad's Enter.
+xdotool key Tab Right shift+Tab KP_Enter
+e2e_until "no blue after the pass in mode Rus" coloured blue
+rus=$seen
+blue_first=$(grep -oP 'blue=\K\d+' <<<"$rus")
+red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$rus")
+[ "$blue_first" -gt "$red_last" ] || e2e_fail "blue on the Latin line ($blue_first vs $red_last)"
+echo "window: Eng $eng; Rus $rus"
+
+# ---- a code page file through the dialogs -------------------------------------------------------
+file_menu() {
+    e2e_activate "$E2E_WINDOW"
+    e2e_click "$E2E_WINDOW" 25 8
+    local i
+    for ((i = 0; i < $1; i++)); do xdotool key Down; done
+    xdotool key Return
+}
+dialog_name() {
+    e2e_wait_active "$1"
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$2"
+    xdotool key Return
+    e2e_wait_gone "$1"
+}
+file_menu 1 # Открыть
+e2e_wait_active '^Подтвердите открытие$'
+xdotool key Return
+dialog_name '^Открыть$' 'manual.txt'
+file_menu 3 # Сохранить как ...
+dialog_name '^Сохранить как$' 'copy.txt'
+same() { [ -f "$E2E_DIR/copy.txt" ] && cmp -s "$E2E_DIR/manual.txt" "$E2E_DIR/copy.txt"; }
+e2e_until "the code page file saved again differs: $(cmp "$E2E_DIR/manual.txt" "$E2E_DIR/copy.txt" 2>&1)" same
+echo "dialogs: a code page 1251 file of $(stat -c %s "$E2E_DIR/manual.txt") bytes opened and saved byte for byte"
+e2e_activate "$E2E_WINDOW"
+xdotool key alt+F4
+e2e_until "glimt.exe is still running" e2e_process_gone "$E2E_GLIMT"
+
+# ---- the installer --------------------------------------------------------------------------------
+setup=$(ls "$build"/Glimt-*-setup.exe)
+"$run" "$setup" /S
+installed=$(winepath -u 'C:\Program Files\Glimt')
+[ -f "$installed/glimt.exe" ] && [ -f "$installed/plugins/platforms/qwindows.dll" ] &&
+    [ -f "$installed/translations/qtbase_ru.qm" ] || e2e_fail "the installer did not install the folder"
+diff <(cd "$dist" && find . -type f | sort) <(cd "$installed" && find . -type f ! -name uninstall.exe | sort) ||
+    e2e_fail "the installed folder differs from the Windows folder"
+start_menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')
+[ -f "$start_menu/Glimt.lnk" ] || e2e_fail "no Start menu entry"
+reg_value() { "$run" reg query "$1" /ve 2>/dev/null | tr -d '\r' | grep -oP 'REG_SZ\s+\K.*' || true; }
+command=$(reg_value 'HKLM\Software\Classes\Applications\glimt.exe\shell\open\command')
+[ "$command" = '"C:\Program Files\Glimt\glimt.exe" "%1"' ] || e2e_fail "the open command is '$command'"
+"$run" reg query 'HKLM\Software\Classes\.txt\OpenWithList\glimt.exe' >/dev/null 2>&1 ||
+    e2e_fail "glimt.exe is not in the .txt files' Open with list"
+"$run" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Glimt' /v UninstallString \
+    >/dev/null 2>&1 || e2e_fail "no entry in the list of programs"
+# The uninstaller runs from a copy of itself in the temporary folder, and the first one returns
+# at once.
+"$run" 'C:\Program Files\Glimt\uninstall.exe' /S
+e2e_until "the uninstaller left $(ls -A "$installed" 2>/dev/null)" test ! -e "$installed"
+[ ! -f "$start_menu/Glimt.lnk" ] || e2e_fail "the uninstaller left the Start menu entry"
+"$run" reg query 'HKLM\Software\Classes\Applications\glimt.exe' >/dev/null 2>&1 &&
+    e2e_fail "the uninstaller left the Open with entry"
+echo "installer: the folder, the Start menu entry, Open with for .txt and the uninstaller"
+
+echo "PASS: the window under Wine coloured both ways, a code page file through the dialogs byte for byte, glimt-check as on Linux, the installer and uninstaller"
