@@ -9,8 +9,9 @@ namespace glimt::words {
 
 namespace {
 
-// How far the look goes on each side, in bytes.
-constexpr std::size_t Reach = 192;
+// How far the look goes on each side, in characters: the same in every encoding, so that a word
+// is judged alike whatever the bytes.
+constexpr std::size_t Reach = 96;
 
 bool isBlank(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'\u2009' || c == U'\u202F' ||
@@ -73,8 +74,10 @@ Decoded decode(Source source, std::size_t from, std::size_t begin, std::size_t e
 
 Decoded decodeAround(std::string_view bytes, TextFormat format, std::size_t low, std::size_t high,
                      std::size_t begin, std::size_t end) {
-    std::size_t from = begin - std::min(begin - low, Reach);
-    const std::size_t to = std::min(high, end + Reach);
+    // Enough bytes for Reach characters of any width; cut down to Reach characters below.
+    const std::size_t width = format.encoding == Encoding::Cp1251 ? 1 : 4;
+    std::size_t from = begin - std::min(begin - low, Reach * width);
+    const std::size_t to = std::min(high, end + Reach * width);
     switch (format.encoding) {
     case Encoding::Utf8:
         while (from < begin && (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80)
@@ -173,6 +176,17 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
     Decoded d = decodeAround(bytes, format, low, high, begin, end);
     if (join)
         joinStrings(d);
+    if (d.a > Reach) {
+        const std::size_t cut = d.a - Reach;
+        d.text.erase(0, cut);
+        d.offsets.erase(d.offsets.begin(), d.offsets.begin() + std::ptrdiff_t(cut));
+        d.a -= cut;
+        d.b -= cut;
+    }
+    if (d.text.size() > d.b + Reach) {
+        d.text.resize(d.b + Reach);
+        d.offsets.resize(d.b + Reach + 1);
+    }
     const std::u32string& t = d.text;
     Surroundings s;
     std::size_t lineStart = 0, lineEnd = t.size();
