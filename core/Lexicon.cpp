@@ -178,6 +178,14 @@ bool Lexicon::has(Language language) const {
     return d->get(language) != nullptr;
 }
 
+bool Lexicon::installed(Language language) const {
+    for (const std::string& folder : d->folders)
+        for (const char* name : namesOf(language))
+            if (exists(folder + "/" + name + ".aff") && exists(folder + "/" + name + ".dic"))
+                return true;
+    return false;
+}
+
 bool Lexicon::isWord(Language language, std::u32string_view word) const {
     Dictionary* dictionary = d->get(language);
     return dictionary && !word.empty() && dictionary->spell(word);

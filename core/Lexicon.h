@@ -25,6 +25,8 @@ public:
 
     // Whether the language's dictionary is there (it is loaded to tell).
     bool has(Language language) const;
+    // Whether the language's dictionary files are there, without loading them.
+    bool installed(Language language) const;
     // Whether word (letters as they stand, capitals included) is a word of language; false
     // when its dictionary is missing.
     bool isWord(Language language, std::u32string_view word) const;

@@ -292,6 +292,14 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
         while (k > lineStart && isBlank(t[k - 1]))
             --k;
         s.afterNumber = k < ts && k > lineStart && isDigit(t[k - 1]) && is == a;
+        // The token before is a directive alone ("%s", "%d", "%1"): a number or a name stands
+        // there, and the word is its unit.
+        if (k < ts && k > lineStart && is == a) {
+            std::size_t p = k;
+            while (p > lineStart && !isBlank(t[p - 1]))
+                --p;
+            s.afterDirective = t[p] == U'%' && k - p >= 2 && k - p <= 4;
+        }
     }
 
     // The next word: past blanks and punctuation, but not past a sentence's end.

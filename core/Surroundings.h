@@ -35,8 +35,8 @@ struct Surroundings {
     bool syntax = false;
     // The word alone between quotes or brackets: a key or a name ("'x'", «OK», (C)).
     bool quoted = false;
-    // Right after a number: a unit ("5 B", "100 MB").
-    bool afterNumber = false;
+    // Right after a number: a unit ("5 B", "100 MB"); or after a format directive ("%s ср").
+    bool afterNumber = false, afterDirective = false;
     // Only blanks between the word and its next (previous) word: no punctuation, no sentence end.
     bool nextAdjacent = false, previousAdjacent = false;
     // The Cyrillic language of the word's line, as its letters tell it.

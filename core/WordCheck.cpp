@@ -402,10 +402,10 @@ private:
     }
 
     static bool isCapital(char32_t c) {
-        return (c >= U'A' && c <= U'Z') || (c >= U'\u0410' && c <= U'\u042F') || c == U'\u0401';
+        return (c >= U'A' && c <= U'Z') || (c >= U'\u0400' && c <= U'\u042F');
     }
     static bool isSmall(char32_t c) {
-        return (c >= U'a' && c <= U'z') || (c >= U'\u0430' && c <= U'\u044F') || c == U'\u0451';
+        return (c >= U'a' && c <= U'z') || (c >= U'\u0430' && c <= U'\u045F');
     }
     static bool isLatinLetter(char32_t c) { return kindOf(c) & kind::Latin; }
 
@@ -427,13 +427,26 @@ private:
             !isWord(Language::English, inScript(w, Script::Latin)))
             return true;
         if (w.size() % 2 == 0 && w.size() <= 8) {
+            // A letter in both cases, either first ("НнNn", "nNнН").
+            const auto pair = [](char32_t capital, char32_t small) {
+                return isCapital(capital) && isSmall(small) &&
+                       (small == capital + 0x20 || (capital == U'\u0401' && small == U'\u0451'));
+            };
             bool pairs = true;
             for (std::size_t i = 0; pairs && i < w.size(); i += 2)
-                pairs = isCapital(w[i]) && w[i + 1] != w[i] && isSmall(w[i + 1]) &&
-                        (w[i + 1] == w[i] + 0x20 || (w[i] == U'\u0401' && w[i + 1] == U'\u0451'));
+                pairs = pair(w[i], w[i + 1]) || pair(w[i + 1], w[i]);
             if (pairs)
                 return true;
         }
+        // A hotkey or an index after a word ("ВиD", "файлN"), a symbol's letter before a
+        // heading in capitals ("YІнтервал", "IСвободно").
+        if (w.size() >= 2 && isLatinLetter(w.back()) && isCapital(w.back()) && firstCyrillic == 0 &&
+            std::none_of(w.begin(), w.end() - 1, [](char32_t c) { return isLatinLetter(c); }) &&
+            isSmall(w[w.size() - 2]))
+            return true;
+        if (firstCyrillic == 1 && isCapital(w[0]) && !hasCoreTwin(w[0]) && w.size() >= 2 &&
+            isCapital(w[1]))
+            return true;
         bool sizes = true, anyX = false;
         for (const char32_t c : w) {
             if (c == U'x') {
@@ -548,7 +561,7 @@ private:
     void wrongAlphabet(const Candidate& c, Script s) {
         const Surroundings around =
             surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end, joinStrings_);
-        if (around.syntax || around.quoted || around.afterNumber)
+        if (around.syntax || around.quoted || around.afterNumber || around.afterDirective)
             return;
         const std::u32string& w = around.word;
         if (inMsgid(w))
@@ -839,9 +852,8 @@ const char* ruleId(Rule rule) {
 
 bool dictionariesMissing(const Lexicon* lexicon) {
     const Lexicon& l = lexicon ? *lexicon : Lexicon::system();
-    // Both are loaded here, before any worker starts, so that their memory is taken first.
-    const bool english = l.has(Language::English), russian = l.has(Language::Russian);
-    return !english && !russian;
+    // Only their files are looked for: a dictionary is loaded when a word first needs it.
+    return !l.installed(Language::English) && !l.installed(Language::Russian);
 }
 
 namespace {

@@ -122,7 +122,7 @@ std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
                                     const CheckOptions& options = {});
 
 // Whether the dictionaries of English and Russian are both missing: the engine then reports
-// mixed words only. Loads both when they are there.
+// mixed words only.
 bool dictionariesMissing(const Lexicon* lexicon = nullptr);
 
 enum class FixScope : std::uint8_t {

@@ -2,6 +2,7 @@
 
 #include "InputFilter.h"
 #include "TextAdapters.h"
+#include "core/Cp1251.h"
 #include "editor/EditorAccessible.h"
 
 #include <QContextMenuEvent>
@@ -80,18 +81,20 @@ QString RichEdit::unitText() const {
 std::u16string RichEdit::unicodeText(glimt::LineBreak lineBreak) const {
     const std::u16string_view lineEnd = glimt::lineBreakUnits(lineBreak);
     const editor::TextDocument& doc = document();
-    std::u16string out;
-    out.reserve(std::size_t(doc.length() + (Pos(lineEnd.size()) - 1) * doc.breakCount()));
+    std::u16string out(std::size_t(doc.length() + (Pos(lineEnd.size()) - 1) * doc.breakCount()),
+                       u'\0');
+    char16_t* at = out.data();
+    const auto put = [&](char16_t u) {
+        if (u == u'\n')
+            at = std::copy(lineEnd.begin(), lineEnd.end(), at);
+        else
+            *at++ = u;
+    };
     doc.forEachPiece(0, doc.length(), [&](const editor::TextDocument::Piece& piece) {
-        const std::u16string units =
-            piece.units.empty() ? doc.units(piece.start, piece.start + Pos(piece.bytes.size()))
-                                : std::u16string(piece.units);
-        for (const char16_t u : units) {
-            if (u == u'\n')
-                out.append(lineEnd);
-            else
-                out += u;
-        }
+        for (const char16_t u : piece.units)
+            put(u);
+        for (const char c : piece.bytes)
+            put(glimt::cp1251::toUnicode(static_cast<unsigned char>(c)));
         return true;
     });
     return out;

@@ -207,7 +207,12 @@ private slots:
             << "Хáр" << any << QStringList{"mixed cyr Хáр>- 1:1 [2]"};
         // Deliberate mixes.
         QTest::newRow("keys, sizes, metavariables")
-            << "Ответ НнNn или ДдYy, размер ШxВ, csН, pБРВ, ПРЕФИКСab, comНОМЕР" << any << none;
+            << "Ответ НнNn или ДдYy, nNнН, размер ШxВ, csН, pБРВ, ПРЕФИКСab, comНОМЕР" << any
+            << none;
+        QTest::newRow("hotkeys, indices, a symbol before capitals")
+            << "Меню ВиD, файл1 [файлN], YІнтервал" << any << none;
+        QTest::newRow("a unit after a directive") << "Розмір %s ср"
+                                                  << "uk" << none;
         QTest::newRow("a latin stem that is no word: an english typo")
             << "Это thе familу и Whilе" << any
             << QStringList{"mixed lat thе>the 1:5 [7]", "mixed lat familу>family 1:9 [14]",

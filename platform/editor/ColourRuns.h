@@ -49,19 +49,27 @@ private:
 template <class Match>
 void ColourRuns::paintWhere(std::size_t length, std::uint8_t colour, const Match& match) {
     std::vector<Run> out;
-    std::size_t run = 0;
     std::uint8_t current = 0;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        while (run < runs_.size() && runs_[run].end <= i)
-            ++run;
-        const std::uint8_t old = run < runs_.size() ? runs_[run].colour : 0;
-        const std::uint8_t now = match(i) ? colour : old;
-        if (now != current) {
-            if (i > start)
-                push(out, i, current);
-            start = i;
-            current = now;
+    // Run by run of the old colours, so that the loop over the characters has one test.
+    const auto over = [&](std::size_t from, std::size_t to, std::uint8_t old) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint8_t now = match(i) ? colour : old;
+            if (now != current) {
+                if (i > start)
+                    push(out, i, current);
+                start = i;
+                current = now;
+            }
+        }
+    };
+    if (runs_.empty()) {
+        over(0, length, 0);
+    } else {
+        std::size_t from = 0;
+        for (const Run& r : runs_) {
+            over(from, r.end, r.colour);
+            from = r.end;
         }
     }
     if (length > start)

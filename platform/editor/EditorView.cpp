@@ -1,5 +1,7 @@
 #include "EditorView.h"
 
+#include "core/Cp1251.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -589,7 +591,23 @@ void EditorView::selectAll() {
 }
 
 QString EditorView::textOf(Pos from, Pos to) const {
-    return toQString(doc_.units(from, to));
+    from = std::max<Pos>(from, 0);
+    to = std::min(to, doc_.length());
+    if (from >= to)
+        return QString();
+    // Straight into the string, chunk by chunk: a whole document is copied once.
+    QString text(qsizetype(to - from), Qt::Uninitialized);
+    QChar* out = text.data();
+    doc_.forEachPiece(from, to, [&](const TextDocument::Piece& piece) {
+        if (!piece.units.empty()) {
+            out = std::copy(piece.units.begin(), piece.units.end(), out);
+        } else {
+            for (const char c : piece.bytes)
+                *out++ = QChar(glimt::cp1251::toUnicode(static_cast<unsigned char>(c)));
+        }
+        return true;
+    });
+    return text;
 }
 
 void EditorView::copy() const {

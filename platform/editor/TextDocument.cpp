@@ -28,17 +28,23 @@ public:
     explicit ChunkCutter(std::vector<std::unique_ptr<Chunk>>& out) : out_(out) {}
 
     void add(std::u16string_view units, const std::uint8_t* colours) {
+        // Colours are kept only from the first one that is not automatic on: a load has none.
+        if (colours && !coloured_ &&
+            std::any_of(colours, colours + units.size(), [](std::uint8_t c) { return c != 0; })) {
+            colours_.assign(buffer_.size(), 0);
+            coloured_ = true;
+        }
         while (!units.empty()) {
             const std::size_t take = std::min(units.size(), kTarget + 1 - buffer_.size());
             buffer_.append(units.substr(0, take));
-            if (colours) {
-                colours_.insert(colours_.end(), colours, colours + take);
-                coloured_ = coloured_ || std::any_of(colours, colours + take,
-                                                     [](std::uint8_t c) { return c != 0; });
-                colours += take;
-            } else {
-                colours_.insert(colours_.end(), take, 0);
+            if (coloured_) {
+                if (colours)
+                    colours_.insert(colours_.end(), colours, colours + take);
+                else
+                    colours_.insert(colours_.end(), take, 0);
             }
+            if (colours)
+                colours += take;
             units.remove_prefix(take);
             if (buffer_.size() > kTarget)
                 cut(highHalf(buffer_[kTarget - 1]) && lowHalf(buffer_[kTarget]) ? kTarget - 1
@@ -55,13 +61,13 @@ private:
         out_.push_back(std::make_unique<Chunk>(std::u16string_view(buffer_).substr(0, at),
                                                coloured_ ? colours_.data() : nullptr));
         buffer_.erase(0, at);
-        colours_.erase(colours_.begin(), colours_.begin() + std::ptrdiff_t(at));
-        coloured_ =
-            std::any_of(colours_.begin(), colours_.end(), [](std::uint8_t c) { return c != 0; });
+        if (coloured_)
+            colours_.erase(colours_.begin(), colours_.begin() + std::ptrdiff_t(at));
     }
 
     std::vector<std::unique_ptr<Chunk>>& out_;
     std::u16string buffer_;
+    // One colour per unit of buffer_, once one was not automatic.
     std::vector<std::uint8_t> colours_;
     bool coloured_ = false;
 };
