@@ -148,6 +148,8 @@ void joinStrings(Decoded& d) {
             if (broke && k < t.size() && t[k] == U'"') {
                 if (i < d.a && k >= d.a)
                     return; // the word is not in a string: leave the look as it is
+                if (i == d.b)
+                    out.b = out.text.size(); // the word ends where its string does
                 i = k + 1;
                 continue;
             }

@@ -257,16 +257,20 @@ private slots:
             "\\n\"\n\"Language: ru\\n\"\n\n"
             "msgid \"Open the COM port\"\nmsgstr \"Открыть порт COM\"\n\n"
             "msgid \"Open %s\"\nmsgstr \"Oткрыть %s\"\n\n"
-            "msgid \"Start with\"\nmsgstr \"\"\n\"Начать c \"\n\"работы\"\n";
+            "msgid \"Start with\"\nmsgstr \"\"\n\"Начать c \"\n\"работы\"\n\n"
+            "msgid \"Go with\"\nmsgstr \"\"\n\"Пойти c\"\n\" тобой\"\n";
         std::string bytes;
         QVERIFY(convertCharset(po.toStdString(), "UTF-8", charset.toStdString(), bytes));
         const TextFormat format = detectFormat(bytes);
         const auto findings = checkWords(bytes, format);
         QCOMPARE(describeAll(findings),
-                 (QStringList{"mixed cyr Oткрыть>Открыть 10:9 [9]", "wrong cyr c>с 14:9 [9]"}));
+                 (QStringList{"mixed cyr Oткрыть>Открыть 10:9 [9]", "wrong cyr c>с 14:9 [9]",
+                              "wrong cyr c>с 19:8 [8]"}));
         std::string fixed;
         QString expected = po;
-        expected.replace("Oткрыть", "Открыть").replace("c \"", "с \"");
+        expected.replace("Oткрыть", "Открыть")
+            .replace("c \"", "с \"")
+            .replace("Пойти c", "Пойти с");
         QVERIFY(convertCharset(expected.toStdString(), "UTF-8", charset.toStdString(), fixed));
         QCOMPARE(applyFixes(bytes, format, findings, FixScope::WholeWords), fixed);
     }
