@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Glimt beside three other desktop editors, each started with the same text of 10 MiB and of
-# 100 MiB (Glimt its code page 1251 copy, the others its UTF-8 copy), timed from the launch until
+# Glimt beside three other desktop editors, each started with the same UTF-8 text of 10 MiB and
+# of 100 MiB (1 GiB when asked), timed from the launch until
 # the window's pixels show the text, read from outside every 5 ms (bench/screen_probe) the same
 # way for all four: first each program is started on an empty file until its window holds still,
 # which gives the dark pixels of its own window without text; "shown" is then that many and a
@@ -44,7 +44,6 @@ export LANG=C.UTF-8 NO_AT_BRIDGE=1 QT_LOGGING_RULES='*=false'
 
 : >"$work/empty.txt"
 for mib in "${sizes[@]}"; do
-    "$dir/bench/mixed_text" $((mib * 1048576)) "$work/text-$mib.txt"
     "$dir/bench/mixed_text" $((mib * 1048576)) "$work/text-$mib-utf8.txt" utf8
 done
 
@@ -57,7 +56,7 @@ command_of() { # program file
     esac
 }
 file_of() { # program size
-    if [ "$1" = glimt ]; then echo "$work/text-$2.txt"; else echo "$work/text-$2-utf8.txt"; fi
+    echo "$work/text-$2-utf8.txt"
 }
 
 # A screenful of text, beyond what the program's window draws on its own.

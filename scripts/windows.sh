@@ -21,7 +21,7 @@ sudo=""
 # The host's Qt tools (moc, uic, rcc) and the Linux build, which the end-to-end check compares.
 bash scripts/deps.sh
 need=(wine wine64 nsis icoutils zip xvfb xauth xdotool imagemagick x11-utils fonts-dejavu-core
-    qt6-translations-l10n)
+    qt6-translations-l10n man-db)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

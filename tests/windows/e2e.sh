@@ -21,7 +21,9 @@ cp "$words/utf16le-mixed" "$check/utf16le.txt"
 cp "$words/utf16be-mixed" "$check/utf16be.txt"
 cp "$words/sentences-utf8" "$check/folder/sentences.txt"
 # A real Russian text (man-db's Russian manual page) in code page 1251, with a Latin "o" planted.
-zcat /usr/share/man/ru/man1/apropos.1.gz | grep -v '^\.' | sed -n '1,60p' |
+manual=/usr/share/man/ru/man1/apropos.1.gz
+[ -f "$manual" ] || e2e_fail "no $manual (man-db's Russian manual page) to check with"
+zcat "$manual" | grep -v '^\.' | sed -n '1,60p' |
     sed 's/молоко/мoлоко/; 1s/^/Я пью мoлоко и читаю. /' | iconv -c -f UTF-8 -t CP1251 |
     sed 's/$/\r/' >"$check/folder/sub/manual.txt"
 cp "$check/utf8.txt" "$check/folder/sub/Тест.TXT"
