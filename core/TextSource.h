@@ -40,7 +40,10 @@ public:
     }
     std::size_t position() const { return i_; }
 
-    static constexpr bool HasFilter = true;
+    // Off: the filter counts a passed-over sentence's alphabet once, where the scan weighs each
+    // of its words, so a verdict that leans on the sentence or the line came out differently in
+    // UTF-16 (which has no filter) than in UTF-8 and the code page for the same characters.
+    static constexpr bool HasFilter = false;
     SentenceFilter::Result lookAhead() const {
         static const SentenceFilter filter(SentenceFilter::Bytes::Cp1251);
         return filter.look(p_, i_, end_);
@@ -91,7 +94,10 @@ public:
     }
     std::size_t position() const { return i_; }
 
-    static constexpr bool HasFilter = true;
+    // Off: the filter counts a passed-over sentence's alphabet once, where the scan weighs each
+    // of its words, so a verdict that leans on the sentence or the line came out differently in
+    // UTF-16 (which has no filter) than in UTF-8 and the code page for the same characters.
+    static constexpr bool HasFilter = false;
     SentenceFilter::Result lookAhead() const {
         static const SentenceFilter filter(SentenceFilter::Bytes::Utf8);
         return filter.look(p_, i_, end_);

@@ -302,6 +302,26 @@ private slots:
                  encoded("Мы пьём молоко, с утра.\r\nI see the sea\rконец", format));
     }
 
+    // The verdicts that lean on the sentence or the line come out alike whatever the encoding:
+    // a sentence of one alphabet is weighed word by word in each of them.
+    void sameVerdictsInEveryEncoding_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("twin words before a sentence of Latin") << "ко c та.s,dr";
+        QTest::newRow("a Latin sentence after a mixed one")
+            << "ЛОМко c утра.IV Winter song evening sit, think, stand with always";
+        QTest::newRow("Russian sentences around an English one")
+            << "Мы пьём мoлоко c утра. I see the sea. Работа машина окно сосед";
+    }
+    void sameVerdictsInEveryEncoding() {
+        QFETCH(QString, text);
+        const TextFormat utf16{Encoding::Utf16LE, false};
+        const QStringList expected = describeAll(checkWords(encoded(text, utf16), utf16));
+        for (const TextFormat format :
+             {TextFormat{Encoding::Cp1251, false}, TextFormat{Encoding::Utf8, false},
+              TextFormat{Encoding::Utf16BE, false}})
+            QCOMPARE(describeAll(checkWords(encoded(text, format), format)), expected);
+    }
+
     // A twin the code page cannot hold is no fix there, and the rest of the text is untouched.
     void noSafeFixWhereTheEncodingLacksTheTwin() {
         const QString text = "A Noёl tree";
