@@ -4,6 +4,7 @@
 // whose encoding was a guess. Each holds for root too.
 
 #include "AccessLists.h"
+#include "FileBytes.h"
 #include "OtherUsers.h"
 
 #include "cli/Run.h"
@@ -47,25 +48,10 @@ Outcome runCheck(const QStringList& args, const QString& folder,
             p.readAllStandardError()};
 }
 
-QByteArray nameOf(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-bool put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-struct stat statOf(const QString& path) {
-    struct stat st {};
-    ::lstat(nameOf(path).constData(), &st);
-    return st;
-}
+using filebytes::bytesOf;
+using filebytes::nameOf;
+using filebytes::put;
+using filebytes::statOf;
 
 const QByteArray kMixed = QString("Я пью мoлоко.\n").toUtf8();
 const QByteArray kFixed = QString("Я пью молоко.\n").toUtf8();

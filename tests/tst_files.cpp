@@ -3,6 +3,7 @@
 // and where the old text may be kept. Each holds for root too.
 
 #include "AccessLists.h"
+#include "FileBytes.h"
 #include "OtherUsers.h"
 
 #include "files/Read.h"
@@ -26,25 +27,10 @@
 
 namespace {
 
-QByteArray nameOf(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-bool put(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-struct stat statOf(const QString& path) {
-    struct stat st {};
-    ::lstat(nameOf(path).constData(), &st);
-    return st;
-}
+using filebytes::bytesOf;
+using filebytes::nameOf;
+using filebytes::put;
+using filebytes::statOf;
 
 bool readInto(const QString& path, std::string& bytes, files::FileIdentity& seen) {
     files::StringSink sink(bytes);

@@ -6,6 +6,7 @@
 
 #include "AccessLists.h"
 #include "ChildProcess.h"
+#include "FileBytes.h"
 #include "WindowFixture.h"
 #include "platform/DocumentFile.h"
 #include "platform/NativePath.h"
@@ -40,15 +41,8 @@ namespace {
 
 using Seen = child::Outcome;
 
-QByteArray nameOf(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-struct stat statOf(const QString& path) {
-    struct stat st {};
-    ::lstat(nameOf(path).constData(), &st);
-    return st;
-}
+using filebytes::nameOf;
+using filebytes::statOf;
 
 QByteArray attribute(const QString& path, const char* name) {
     char value[256];
