@@ -204,6 +204,9 @@ template <class F> decltype(auto) withSource(std::string_view bytes, TextFormat 
 // The bytes of one character in an encoding, empty when the encoding cannot hold it.
 std::string encodeChar(char32_t c, Encoding encoding);
 
+// One code point's UTF-8, appended.
+void appendUtf8(std::string& out, char32_t c);
+
 // UTF-8 of code points, for messages.
 std::string toUtf8(std::u32string_view text);
 

@@ -1,37 +1,13 @@
 #include "WordMarks.h"
 
 #include "Cp1251.h"
+#include "TextSource.h"
 
 #include <cstdio>
 
 namespace glimt::words {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-std::string utf8Of(std::u32string_view text) {
-    std::string out;
-    for (const char32_t c : text)
-        appendUtf8(out, c);
-    return out;
-}
 
 void appendUtf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
@@ -136,7 +112,7 @@ std::string describeMark(const WordFinding& finding) {
     for (std::size_t i = 0; i < letters.size(); ++i) {
         if (i > 0)
             out += ", ";
-        out += '"' + utf8Of(letters.substr(i, 1)) + "\" (" + codeOf(letters[i]) + ')';
+        out += '"' + toUtf8(letters.substr(i, 1)) + "\" (" + codeOf(letters[i]) + ')';
     }
     switch (finding.wordScript) {
     case Script::Cyrillic:
@@ -149,18 +125,18 @@ std::string describeMark(const WordFinding& finding) {
         out += " в слове \"";
         break;
     }
-    out += utf8Of(finding.word) + '"';
+    out += toUtf8(finding.word) + '"';
     if (finding.fix.empty())
         out += ": безопасного исправления нет";
     else
-        out += " → \"" + utf8Of(finding.fix) + '"';
+        out += " → \"" + toUtf8(finding.fix) + '"';
     return out;
 }
 
 std::string fixCaption(const WordFinding& finding) {
     if (finding.fix.empty())
         return {};
-    return "Исправить на \"" + utf8Of(finding.fix) + '"';
+    return "Исправить на \"" + toUtf8(finding.fix) + '"';
 }
 
 std::vector<LetterFix> letterFixes(const MarkedWord& word) {

@@ -551,25 +551,17 @@ void EditorView::insertText(const QString& text, bool typed) {
 }
 
 void EditorView::undo() {
-    if (!doc_.canUndo())
-        return;
-    const Pos at = doc_.undo();
-    forgetLayouts();
-    anchor_ = caret_ = doc_.placeUnit(at);
-    if (top_.line >= doc_.lineCount())
-        top_ = Row{doc_.lineCount() - 1, 0, 0};
-    top_.segment = 0;
-    top_.row = 0;
-    updateScrollBar();
-    ensureCaretVisible();
-    followEdit();
-    caretMoved();
+    if (doc_.canUndo())
+        showHistoryStep(doc_.undo());
 }
 
 void EditorView::redo() {
-    if (!doc_.canRedo())
-        return;
-    const Pos at = doc_.redo();
+    if (doc_.canRedo())
+        showHistoryStep(doc_.redo());
+}
+
+// An undone or redone step can change any line: the caret goes where it happened.
+void EditorView::showHistoryStep(Pos at) {
     forgetLayouts();
     anchor_ = caret_ = doc_.placeUnit(at);
     if (top_.line >= doc_.lineCount())

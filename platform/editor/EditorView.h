@@ -160,6 +160,7 @@ private:
     void setPrimarySelection() const;
     void restartBlink();
     void followEdit();
+    void showHistoryStep(Pos at);
     int preeditOffset() const { return preedit_.isEmpty() ? 0 : preeditCursor_; }
     void paintMarks(QPainter& painter, const Laid& laid, QPointF origin) const;
 
