@@ -19,7 +19,8 @@ namespace platform {
 //
 // The work runs in steps on the user-interface thread and calls step() between them: the events
 // that came meanwhile are handled there (input too once the progress window is up, which takes
-// it alone), and step() answers whether the work is to go on.
+// it alone; before that, at most every few tens of milliseconds), and step() answers whether the
+// work is to go on.
 class LongWork {
 public:
     enum class Stop { Never, OnCancel };
@@ -42,6 +43,8 @@ private:
     QString operation_;
     Stop stop_;
     QElapsedTimer clock_;
+    // When step() last let the events in, on clock_.
+    std::chrono::milliseconds lastLook_{0};
     bool busy_ = false;
     bool cancelled_ = false;
     std::unique_ptr<QProgressDialog> progress_;

@@ -594,8 +594,8 @@ QString EditorView::textOf(Pos from, Pos to) const {
         if (!piece.units.empty()) {
             out = std::copy(piece.units.begin(), piece.units.end(), out);
         } else {
-            for (const char c : piece.bytes)
-                *out++ = QChar(glimt::cp1251::toUnicode(static_cast<unsigned char>(c)));
+            out = reinterpret_cast<QChar*>(
+                glimt::cp1251::toUnicode(piece.bytes, reinterpret_cast<char16_t*>(out)));
         }
         return true;
     });
