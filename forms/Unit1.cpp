@@ -54,6 +54,11 @@ TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>(
         ui->RichEdit1, &platform::RichEdit::filesDropped, this,
         [this](const QStringList& paths) { openDocument(paths.constFirst()); },
         Qt::QueuedConnection);
+    // A copy of a large selection shows its progress and may be cancelled, by key or by menu.
+    ui->RichEdit1->setFeedback([](const QString& operation) {
+        return platform::LongWork::startingAtFirstStep(operation,
+                                                       platform::LongWork::Stop::OnCancel);
+    });
 }
 
 TForm1::~TForm1() = default;

@@ -7,6 +7,8 @@
 #include <QProgressDialog>
 #include <QWidget>
 
+#include <optional>
+
 namespace platform {
 
 namespace {
@@ -26,6 +28,21 @@ constexpr std::chrono::milliseconds kLookEvery{40};
 void LongWork::setDelays(std::chrono::milliseconds busy, std::chrono::milliseconds progress) {
     busyDelay = busy;
     progressDelay = progress;
+}
+
+Progress LongWork::startingAtFirstStep(QString operation, Stop stop) {
+    struct Lazy {
+        Lazy(QString o, Stop s) : operation(std::move(o)), stop(s) {}
+        QString operation;
+        Stop stop;
+        std::optional<LongWork> work;
+    };
+    auto lazy = std::make_shared<Lazy>(std::move(operation), stop);
+    return [lazy](double done) {
+        if (!lazy->work)
+            lazy->work.emplace(lazy->operation, lazy->stop);
+        return lazy->work->step(done);
+    };
 }
 
 LongWork::LongWork(QString operation, Stop stop) : operation_(std::move(operation)), stop_(stop) {

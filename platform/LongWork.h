@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Progress.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -33,6 +35,11 @@ public:
     // done is the share of the work finished, from 0 to 1. False once the user chose Cancel.
     bool step(double done);
     bool cancelled() const { return cancelled_; }
+
+    // The answer to ask between the steps of a piece of work that is quick as often as not: its
+    // LongWork is made at the first step, so that work done in one step shows nothing and lets
+    // no event in. The LongWork ends with the last copy of the answer.
+    static Progress startingAtFirstStep(QString operation, Stop stop);
 
     // The times after which the busy cursor and the progress window show; tests shorten them.
     static void setDelays(std::chrono::milliseconds busy, std::chrono::milliseconds progress);

@@ -11,6 +11,7 @@
 #include "platform/RichEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -180,6 +181,43 @@ private slots:
         QCOMPARE(words, cancel ? QStringLiteral("0") : QStringLiteral("165000"));
         QCOMPARE(nonSpace, cancel ? QStringLiteral("0") : QStringLiteral("10230000"));
         QVERIFY(w->messages().isEmpty());
+    }
+
+    // A copy or cut of a large selection past the delays: the progress window names the copy;
+    // Cancel leaves the clipboard and the document as they were, and run to its end the
+    // clipboard gets the whole text (which a cut then removes).
+    void copyShowsItsProgress_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("copy cancelled") << false << true;
+        QTest::newRow("copy run to its end") << false << false;
+        QTest::newRow("cut cancelled") << true << true;
+        QTest::newRow("cut run to its end") << true << false;
+    }
+
+    void copyShowsItsProgress() {
+        QFETCH(bool, cut);
+        QFETCH(bool, cancel);
+        const QString path = w->at("big.txt");
+        const QByteArray big = bigText('a');
+        QVERIFY(fixture::put(path, big));
+        w->open(path);
+        platform::RichEdit& edit = w->edit();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        w->click("N22");
+        Watcher watcher(cancel);
+        QTest::keyClick(&edit, cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(watcher.label, QStringLiteral("Копирование ..."));
+        QVERIFY(watcher.modal);
+        QVERIFY(watcher.busySeen);
+        QCOMPARE(watcher.cancelled, cancel);
+        QVERIFY(noWindowLeft());
+        const QString whole =
+            QString::fromLatin1(big).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // Compared whole, not printed: ten megabytes.
+        QVERIFY(QGuiApplication::clipboard()->text() ==
+                (cancel ? QStringLiteral("before") : whole));
+        QCOMPARE(edit.textLength(), cut && !cancel ? 0 : big.size());
     }
 
     // The progress window comes up over the main window, centred on it.

@@ -583,34 +583,62 @@ void EditorView::selectAll() {
 }
 
 QString EditorView::textOf(Pos from, Pos to) const {
-    from = std::max<Pos>(from, 0);
-    to = std::min(to, doc_.length());
-    if (from >= to)
-        return QString();
-    // Straight into the string, chunk by chunk: a whole document is copied once.
-    QString text(qsizetype(to - from), Qt::Uninitialized);
-    QChar* out = text.data();
-    doc_.forEachPiece(from, to, [&](const TextDocument::Piece& piece) {
-        if (!piece.units.empty()) {
-            out = std::copy(piece.units.begin(), piece.units.end(), out);
-        } else {
-            out = reinterpret_cast<QChar*>(
-                glimt::cp1251::toUnicode(piece.bytes, reinterpret_cast<char16_t*>(out)));
-        }
-        return true;
-    });
+    QString text;
+    textOf(from, to, text, {});
     return text;
 }
 
-void EditorView::copy() const {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(textOf(selectionStart(), selectionEnd()));
+namespace {
+
+// The units copied between two looks at the progress: some milliseconds of work.
+constexpr Pos kCopyStep = 8 << 20;
+
+} // namespace
+
+bool EditorView::textOf(Pos from, Pos to, QString& out,
+                        const TextDocument::Progress& progress) const {
+    out.clear();
+    from = std::max<Pos>(from, 0);
+    to = std::min(to, doc_.length());
+    if (from >= to)
+        return true;
+    // Straight into the string, chunk by chunk: a whole document is copied once.
+    QString text(qsizetype(to - from), Qt::Uninitialized);
+    char16_t* const base = reinterpret_cast<char16_t*>(text.data());
+    for (Pos at = from; at < to;) {
+        const Pos end = std::min(to, at + kCopyStep);
+        doc_.forEachPiece(at, end, [&](const TextDocument::Piece& piece) {
+            char16_t* const into = base + (piece.start - from);
+            if (!piece.units.empty())
+                std::copy(piece.units.begin(), piece.units.end(), into);
+            else
+                glimt::cp1251::toUnicode(piece.bytes, into);
+            return true;
+        });
+        at = end;
+        if (progress && at < to && !progress(double(at - from) / double(to - from)))
+            return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
+bool EditorView::copy() const {
+    if (!hasSelection())
+        return false;
+    QString text;
+    const TextDocument::Progress progress =
+        feedback_ ? feedback_(QStringLiteral("Копирование ...")) : TextDocument::Progress();
+    if (!textOf(selectionStart(), selectionEnd(), text, progress))
+        return false;
+    QGuiApplication::clipboard()->setText(text);
+    return true;
 }
 
 void EditorView::cut() {
-    if (!hasSelection())
+    // A copy stopped half-way cuts nothing.
+    if (!copy())
         return;
-    copy();
     replaceRange(selectionStart(), selectionEnd(), QString(), false);
 }
 
