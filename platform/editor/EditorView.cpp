@@ -95,6 +95,28 @@ void EditorView::forgetLayouts() const {
     layouts_.clear();
 }
 
+void EditorView::forgetEditedLayouts() const {
+    // Only the lines the last edit touched are laid out again: a key typed into a screenful of
+    // text costs one line's layout, not the screen's. The lines after them keep theirs, moved
+    // by the breaks and the units the edit added or removed.
+    const Change& c = doc_.lastChange();
+    const Pos first = doc_.lineOf(c.at);
+    const Pos lastBefore = first + c.removedBreaks;
+    const Pos lines = c.addedBreaks - c.removedBreaks;
+    const Pos units = c.added - c.removed;
+    std::map<std::pair<Pos, Pos>, Laid> kept;
+    for (auto& [key, l] : layouts_) {
+        if (key.first < first) {
+            kept.emplace(key, std::move(l));
+        } else if (key.first > lastBefore) {
+            l.start += units;
+            l.end += units;
+            kept.emplace(std::make_pair(key.first + lines, key.second), std::move(l));
+        }
+    }
+    layouts_ = std::move(kept);
+}
+
 const EditorView::Laid& EditorView::laid(Pos line, Pos segment) const {
     if (layoutWidth_ != textWidth()) {
         forgetLayouts();
@@ -521,7 +543,8 @@ void EditorView::replaceRange(Pos from, Pos to, const QString& text, bool typed)
     const Pos added = doc_.length() - before + (to - from);
     anchor_ = caret_ = from + added;
     desiredX_ = -1;
-    forgetLayouts();
+    if (to > from || !units.empty())
+        forgetEditedLayouts();
     if (top_.line >= doc_.lineCount())
         top_ = Row{doc_.lineCount() - 1, 0, 0};
     else if (top_.segment >= segmentCount(top_.line))

@@ -153,6 +153,7 @@ private:
     Row segmentOf(Pos unit) const;
     const Laid& laid(Pos line, Pos segment) const;
     void forgetLayouts() const;
+    void forgetEditedLayouts() const;
     bool nextRow(Row& row) const;
     bool previousRow(Row& row) const;
     qreal textWidth() const;
