@@ -9,6 +9,9 @@
 
 namespace platform::editor {
 
+// The size a chunk is made at when a text is cut into chunks.
+constexpr std::size_t kChunkTarget = 32768;
+
 // One stretch of a document's text, some tens of thousands of UTF-16 code units, '\n' at each
 // line break. Kept as code page 1251 bytes, one a character, while every character is one the
 // code page holds (a code page document always, most Unicode documents of Latin and Cyrillic
