@@ -254,6 +254,8 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
         const std::size_t close = token.find(U'}', b - ts);
         syntax = open != std::u32string_view::npos && close != std::u32string_view::npos;
     }
+    // A control character in caret notation: "^B" (bold in a chat's help), "^C", "^X".
+    syntax = syntax || before(1) == U'^';
     // Tags and entities: "<p>", "</b>", "&amp;", "&#x41;".
     syntax = syntax || before(1) == U'<' || (before(1) == U'/' && before(2) == U'<');
     if (!syntax && before(1) == U'&') {

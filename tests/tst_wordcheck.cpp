@@ -120,6 +120,8 @@ private slots:
         QTest::newRow("lines do not lend context") << "Купил молоко\nOK" << QStringList();
         QTest::newRow("a name or formula touching a digit")
             << "Формула H2O и порт COM1 заняты" << QStringList();
+        QTest::newRow("a click letter belongs to no alphabet")
+            << "Мови ǂУнкве та мoва" << QStringList{"mixed cyr мoва>мова 1:16 [17]"};
         QTest::newRow("lone C is a typo, not a hundred")
             << "C днём рождения" << QStringList{"wrong cyr C>С 1:1 [1]"};
 
@@ -166,6 +168,8 @@ private slots:
         QTest::newRow("escapes") << "\\nВручную запустить \\a и \\tCтрока" << any << none;
         QTest::newRow("variables and placeholders")
             << "Каталог $HOME, ${x} и {name} c @PACKAGE@" << any << none;
+        QTest::newRow("control characters in caret notation")
+            << "Команда ^BУбаци у запис^B и ^Cвыход" << any << none;
         QTest::newRow("tags and entities")
             << "Нажмите <b>C</b> и <b>o</b>, <a href=\"x\">сайт</a> &amp; далее" << any << none;
         QTest::newRow("options and metavariables")
@@ -273,6 +277,60 @@ private slots:
             .replace("Пойти c", "Пойти с");
         QVERIFY(convertCharset(expected.toStdString(), "UTF-8", charset.toStdString(), fixed));
         QCOMPARE(applyFixes(bytes, format, findings, FixScope::WholeWords), fixed);
+    }
+
+    // One catalogue entry in a language: what its msgid tells of the Latin letters of its msgstr.
+    void catalogueEvidence_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("msgid");
+        QTest::addColumn<QString>("msgstr");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a name of the msgid rendered in part")
+            << "uk"
+            << "  -Z, --selinux-user SEUSER   use a specific SEUSER"
+            << "  -Z, --selinux-user SEКОР   використати вказаного SEКОР" << QStringList();
+        QTest::newRow("a name rendered in part keeps two latin letters or more")
+            << "be"
+            << "APPID ACTION"
+            << "IDПРАГРАМЫ ДЗЕЯННЕ, AДЗЕЯННЕ"
+            << QStringList{"mixed cyr AДЗЕЯННЕ>АДЗЕЯННЕ 7:29 [29]"};
+        QTest::newRow("the msgid's name typed with a slip")
+            << "bg"
+            << "EST"
+            << "ЕSТ" << QStringList{"mixed lat ЕSТ>EST 7:9 [9,11]"};
+        QTest::newRow("twins all: the msgid's spelling")
+            << "sr"
+            << "IPTC data"
+            << "Подаци IPТC" << QStringList{"mixed lat IPТC>IPTC 7:16 [18]"};
+        QTest::newRow("letters the msgid has as a word of their own")
+            << "sr"
+            << "Expected 0x42 (“B”)"
+            << "Очекивао сам 0x42 („Bд)" << QStringList{"mixed cyr Bд>- 7:29 [29]"};
+        QTest::newRow("a msgid letter in a word that turns into a word")
+            << "ru"
+            << "C++ Standard Library"
+            << "Cтандартная библиотека C++"
+            << QStringList{"mixed cyr Cтандартная>Стандартная 7:9 [9]"};
+        QTest::newRow("two letters among keywords of both alphabets")
+            << "bg"
+            << "microsecond,us,μs"
+            << "микросекунда,us,uс,μс" << QStringList{"mixed lat uс>- 7:25 [26]"};
+        QTest::newRow("two letters in a sentence of one alphabet")
+            << "be"
+            << "Spiral (CW)"
+            << "Спіральны (ЗC) узор" << QStringList{"mixed cyr ЗC>ЗС 7:20 [21]"};
+    }
+    void catalogueEvidence() {
+        QFETCH(QString, language);
+        QFETCH(QString, msgid);
+        QFETCH(QString, msgstr);
+        QFETCH(QStringList, expected);
+        const QString po =
+            "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+            "\"Language: " +
+            language + "\\n\"\n\nmsgid \"" + msgid + "\"\nmsgstr \"" + msgstr + "\"\n";
+        const std::string bytes = utf8(po);
+        QCOMPARE(describeAll(checkWords(bytes, detectFormat(bytes))), expected);
     }
 
     // The same text in every encoding: the same findings, and the fix rewrites exactly the
