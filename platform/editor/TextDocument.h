@@ -151,6 +151,7 @@ template <class F> void TextDocument::forEachColour(Pos from, Pos to, const F& f
     Pos runStart = from;
     std::uint8_t runColour = 0;
     bool open = false;
+    std::vector<std::uint8_t> scratch;
     for (std::size_t c = chunkOf(from); c < chunks_.size() && start(c) < to; ++c) {
         const Chunk& chunk = *chunks_[c];
         const Pos base = start(c);
@@ -166,8 +167,17 @@ template <class F> void TextDocument::forEachColour(Pos from, Pos to, const F& f
             runColour = colour;
             open = true;
         };
-        if (chunk.colours.automatic()) {
+        if (chunk.automatic()) {
             take(lo, 0);
+            continue;
+        }
+        if (!chunk.passes.empty()) {
+            // Worked out unit by unit where a pass lies over the runs.
+            scratch.clear();
+            chunk.colourRange(std::size_t(lo), std::size_t(hi), scratch);
+            for (std::size_t i = 0; i < scratch.size(); ++i)
+                if (i == 0 || scratch[i] != scratch[i - 1])
+                    take(lo + Pos(i), scratch[i]);
             continue;
         }
         Pos s = 0;
