@@ -403,6 +403,18 @@ private slots:
                              "локо \xC3 молоко"));
     }
 
+    // A stray byte where the text starts is a character of its own, as the scan reads it: the
+    // look around a word on the next line is not taken for one cut short there, and the
+    // preposition "о" still governs the one-letter word after it.
+    void aStrayByteFirstCutsNoWordOfTheNextLine() {
+        const std::string bytes = "\xBA\nо c утра";
+        const TextFormat utf16{Encoding::Utf16LE, false};
+        const auto inUtf8 = checkWords(bytes, {Encoding::Utf8, false});
+        QCOMPARE(describeAll(inUtf8), QStringList());
+        QCOMPARE(describeAll(inUtf8),
+                 describeAll(checkWords(encoded(QString("\uFFFD\nо c утра"), utf16), utf16)));
+    }
+
     // --mode parity: exactly the characters the window's walk colours, over the same text.
     void lookAlikesAreWhatTheWindowColours_data() {
         QTest::addColumn<bool>("eng");
