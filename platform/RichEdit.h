@@ -63,6 +63,8 @@ public:
     // Likewise with Unicode text, and the document keeps every character from now on.
     void setUnicodeText(QString text);
     bool setUnicodeText(QString text, const Progress& progress);
+    // Likewise with the text a loader made of a file's bytes, code page 1251 or Unicode.
+    void setLoadedText(editor::TextLoader& loader, bool unicode);
     bool isUnicode() const { return unicode_; }
     // Whether the code page can hold every character of the document (line breaks aside).
     bool holdsOnlyCodePage() const { return document().allCodePage(); }

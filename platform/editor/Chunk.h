@@ -11,6 +11,9 @@
 
 namespace platform::editor {
 
+// The size a chunk is made at when a text is cut into chunks.
+constexpr std::size_t kChunkTarget = 32768;
+
 // The code page bytes a pass colours, one flag a byte.
 using ByteSet = std::array<bool, 256>;
 

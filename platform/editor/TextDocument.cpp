@@ -10,7 +10,7 @@ namespace platform::editor {
 namespace {
 
 // The size a chunk is made at; one that grows past the most a chunk holds is cut in two.
-constexpr std::size_t kTarget = 32768;
+constexpr std::size_t kTarget = kChunkTarget;
 // A chunk an edit leaves smaller than this takes the next one in.
 constexpr std::size_t kSmall = 4096;
 
@@ -167,6 +167,15 @@ bool TextDocument::setUnits(std::u16string_view units, const Progress& progress)
     settled_ = 0;
     history_.clear();
     return true;
+}
+
+void TextDocument::setLoaded(TextLoader& loader) {
+    loader.finish();
+    chunks_ = std::move(loader.chunks_);
+    loader.chunks_.clear();
+    loader.made_ = 0;
+    settled_ = 0;
+    history_.clear();
 }
 
 void TextDocument::settle() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Chunk.h"
+#include "TextLoader.h"
 #include "UndoHistory.h"
 #include "core/Colour.h"
 
@@ -55,6 +56,9 @@ public:
     // with nothing changed, when progress said stop.
     bool setCodePage(std::string_view bytes, const Progress& progress = {});
     bool setUnits(std::u16string_view units, const Progress& progress = {});
+    // The same with the text a loader made of a file's bytes, which it gives up (finished first
+    // if it was not).
+    void setLoaded(TextLoader& loader);
 
     Pos length() const;
     Pos breakCount() const;
