@@ -14,10 +14,10 @@ class QProgressDialog;
 namespace platform {
 
 // What a command that may run long shows while it runs. Every window is repainted before the
-// work starts, so that a closed dialog's pixels do not stay on them; past about half a second
-// the busy cursor shows; past about a second a modal progress window names the operation and,
-// where the work can stop half-way, offers Cancel, with the other windows disabled as for any
-// modal window. Under those times nothing shows.
+// work starts, so that a closed dialog's pixels do not stay on them; past a tenth of a second
+// the busy cursor shows, so that nothing holds the window longer without it; past about a second a
+// modal progress window names the operation and, where the work can stop half-way, offers Cancel,
+// with the other windows disabled as for any modal window. Under those times nothing shows.
 //
 // The work runs in steps on the user-interface thread and calls step() between them: the events
 // that came meanwhile are handled there (input too once the progress window is up, which takes
