@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace glimt::words {
 
@@ -62,15 +63,17 @@ Decoded decode(std::string_view bytes, std::size_t from, std::size_t to, std::si
                std::size_t end, bool cut) {
     Char c;
     if (cut) {
-        std::array<std::size_t, Reach> starts;
+        // The starts of the last characters stepped over, in a ring a power of two long.
+        constexpr std::size_t Ring = std::bit_ceil(Reach);
+        std::array<std::size_t, Ring> starts;
         std::size_t n = 0, at = from;
         Source step(bytes, from, to);
         while (at < begin && step.next(c)) {
-            starts[n++ % Reach] = at;
+            starts[n++ & (Ring - 1)] = at;
             at += c.size;
         }
         if (at == begin && n > Reach)
-            from = starts[n % Reach];
+            from = starts[(n - Reach) & (Ring - 1)];
     }
     Decoded d;
     d.text.reserve(2 * Reach + (end - begin) + 1);
