@@ -80,7 +80,10 @@ Decoded decodeAround(std::string_view bytes, TextFormat format, std::size_t low,
     const std::size_t to = std::min(high, end + Reach * width);
     switch (format.encoding) {
     case Encoding::Utf8:
-        while (from < begin && (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80)
+        // Into a character cut by the look's reach, not past a stray byte at the text's start:
+        // that one is a character of its own (U+FFFD) to the scan too.
+        while (from > low && from < begin &&
+               (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80)
             ++from;
         return decode(Utf8Source(bytes, from, to), from, begin, end);
     case Encoding::Utf16LE:
@@ -200,15 +203,16 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
             lineEnd = i;
             break;
         }
-    // Where the look was cut short of the text's ends, the word cut in two there is no word.
-    if (d.offsets.front() > low) {
+    // Where the look was cut short of the text's ends, the word cut in two there is no word;
+    // a line that begins or ends inside the look was not cut.
+    if (d.offsets.front() > low && lineStart == 0) {
         std::size_t k = lineStart;
         while (k < d.a && !isBlank(t[k]))
             ++k;
         if (k < d.a)
             lineStart = k + 1;
     }
-    if (d.offsets.back() < high) {
+    if (d.offsets.back() < high && lineEnd == t.size()) {
         std::size_t k = lineEnd;
         while (k > d.b && !isBlank(t[k - 1]))
             --k;
@@ -254,6 +258,8 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
         const std::size_t close = token.find(U'}', b - ts);
         syntax = open != std::u32string_view::npos && close != std::u32string_view::npos;
     }
+    // A control character in caret notation: "^B" (bold in a chat's help), "^C", "^X".
+    syntax = syntax || before(1) == U'^';
     // Tags and entities: "<p>", "</b>", "&amp;", "&#x41;".
     syntax = syntax || before(1) == U'<' || (before(1) == U'/' && before(2) == U'<');
     if (!syntax && before(1) == U'&') {

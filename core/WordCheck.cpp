@@ -390,7 +390,7 @@ private:
         if (around.syntax)
             return;
         const Letters l = letters(c);
-        if (inMsgid(l.text))
+        if (inMsgid(l.text) || translatedName(l.text))
             return;
         if (deliberateMix(l.text, around))
             return;
@@ -399,6 +399,44 @@ private:
             return;
         }
         mixedWord(c, context, l, around);
+    }
+
+    // A name of the msgid in capitals that the translation renders in part ("SEUSER" as
+    // "SEКОР", "APPID" as "IDПРАГРАМЫ", "FTPES" as "FTPЕС"): the Latin piece it keeps, of two
+    // letters or more, is a piece of a name in the msgid, and the word turned into Latin letters
+    // is none of its words (else it is that name typed with a slip: "ЕSТ" for "EST").
+    bool translatedName(std::u32string_view w) const {
+        if (!group_ || !group_->idWords || !std::all_of(w.begin(), w.end(), isCapital))
+            return false;
+        std::size_t changes = 0;
+        std::u32string latin;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            if (i > 0 && isLatinLetter(w[i]) != isLatinLetter(w[i - 1]))
+                ++changes;
+            if (isLatinLetter(w[i]))
+                latin += w[i];
+        }
+        if (changes != 1 || latin.size() < 2 || inMsgid(inScript(w, Script::Latin)))
+            return false;
+        return std::any_of(
+            group_->idWords->begin(), group_->idWords->end(), [&](const std::u32string& id) {
+                return id.size() > latin.size() && std::all_of(id.begin(), id.end(), isCapital) &&
+                       id.find(latin) != std::u32string::npos;
+            });
+    }
+
+    // Whether a run of the word's Latin letters stands in the msgid as a word of its own ("Bд"
+    // where the msgid has "B"): those letters are the msgid's, not intruders to turn.
+    bool keepsMsgidLetters(std::u32string_view w) const {
+        for (std::size_t i = 0; i < w.size();) {
+            std::size_t e = i;
+            while (e < w.size() && isLatinLetter(w[e]))
+                ++e;
+            if (e > i && inMsgid(w.substr(i, e - i)))
+                return true;
+            i = e > i ? e : i + 1;
+        }
+        return false;
     }
 
     static bool isCapital(char32_t c) {
@@ -741,7 +779,9 @@ private:
                 else
                     latin[i] = twinOf(text[i]);
             }
-            const bool latinWord = isWord(Language::English, latin);
+            // In a catalogue the msgid's spelling is the evidence nearest to hand ("kx^p" as
+            // "кx^p").
+            const bool latinWord = inMsgid(latin) || isWord(Language::English, latin);
             const bool cyrillicWord = isWord(cyrillicLanguage(around), cyrillic);
             if (latinWord != cyrillicWord) {
                 own = latinWord ? Script::Latin : Script::Cyrillic;
@@ -759,6 +799,18 @@ private:
                 sure = own == Script::Latin ? latinWord : cyrillicWord;
             }
         }
+        // Letters the msgid has as a word of their own, in a word no dictionary knows turned
+        // ("Bд" where the msgid reads "B", "Bуурк" among the msgid's "Buurk" and "B"), are the
+        // msgid's: turning them is a guess.
+        if (sure && own == Script::Cyrillic && keepsMsgidLetters(text) &&
+            !isWord(cyrillicLanguage(around), inScript(text, own)))
+            sure = false;
+        // Two letters, one of each alphabet, in a sentence of both or of none, and neither
+        // spelling a word ("uс" beside "us" among keywords): nothing tells which one was meant.
+        if (sure && l.all.size() == 2 && (latinGenuine || cyrillicGenuine) &&
+            context.only() == Script::Unknown &&
+            !isWord(languageOf(own, around), inScript(text, own)))
+            sure = false;
         // Two words run together ("МенюMC", "MIMEтипи"): a small letter and then a capital of
         // the other alphabet, or capitals and then small letters. Turning one of them makes a
         // word nobody wrote, unless it is a word.

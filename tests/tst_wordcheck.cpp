@@ -120,6 +120,8 @@ private slots:
         QTest::newRow("lines do not lend context") << "Купил молоко\nOK" << QStringList();
         QTest::newRow("a name or formula touching a digit")
             << "Формула H2O и порт COM1 заняты" << QStringList();
+        QTest::newRow("a click letter belongs to no alphabet")
+            << "Мови ǂУнкве та мoва" << QStringList{"mixed cyr мoва>мова 1:16 [17]"};
         QTest::newRow("lone C is a typo, not a hundred")
             << "C днём рождения" << QStringList{"wrong cyr C>С 1:1 [1]"};
 
@@ -166,6 +168,8 @@ private slots:
         QTest::newRow("escapes") << "\\nВручную запустить \\a и \\tCтрока" << any << none;
         QTest::newRow("variables and placeholders")
             << "Каталог $HOME, ${x} и {name} c @PACKAGE@" << any << none;
+        QTest::newRow("control characters in caret notation")
+            << "Команда ^BУбаци у запис^B и ^Cвыход" << any << none;
         QTest::newRow("tags and entities")
             << "Нажмите <b>C</b> и <b>o</b>, <a href=\"x\">сайт</a> &amp; далее" << any << none;
         QTest::newRow("options and metavariables")
@@ -275,6 +279,60 @@ private slots:
         QCOMPARE(applyFixes(bytes, format, findings, FixScope::WholeWords), fixed);
     }
 
+    // One catalogue entry in a language: what its msgid tells of the Latin letters of its msgstr.
+    void catalogueEvidence_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("msgid");
+        QTest::addColumn<QString>("msgstr");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a name of the msgid rendered in part")
+            << "uk"
+            << "  -Z, --selinux-user SEUSER   use a specific SEUSER"
+            << "  -Z, --selinux-user SEКОР   використати вказаного SEКОР" << QStringList();
+        QTest::newRow("a name rendered in part keeps two latin letters or more")
+            << "be"
+            << "APPID ACTION"
+            << "IDПРАГРАМЫ ДЗЕЯННЕ, AДЗЕЯННЕ"
+            << QStringList{"mixed cyr AДЗЕЯННЕ>АДЗЕЯННЕ 7:29 [29]"};
+        QTest::newRow("the msgid's name typed with a slip")
+            << "bg"
+            << "EST"
+            << "ЕSТ" << QStringList{"mixed lat ЕSТ>EST 7:9 [9,11]"};
+        QTest::newRow("twins all: the msgid's spelling")
+            << "sr"
+            << "IPTC data"
+            << "Подаци IPТC" << QStringList{"mixed lat IPТC>IPTC 7:16 [18]"};
+        QTest::newRow("letters the msgid has as a word of their own")
+            << "sr"
+            << "Expected 0x42 (“B”)"
+            << "Очекивао сам 0x42 („Bд)" << QStringList{"mixed cyr Bд>- 7:29 [29]"};
+        QTest::newRow("a msgid letter in a word that turns into a word")
+            << "ru"
+            << "C++ Standard Library"
+            << "Cтандартная библиотека C++"
+            << QStringList{"mixed cyr Cтандартная>Стандартная 7:9 [9]"};
+        QTest::newRow("two letters among keywords of both alphabets")
+            << "bg"
+            << "microsecond,us,μs"
+            << "микросекунда,us,uс,μс" << QStringList{"mixed lat uс>- 7:25 [26]"};
+        QTest::newRow("two letters in a sentence of one alphabet")
+            << "be"
+            << "Spiral (CW)"
+            << "Спіральны (ЗC) узор" << QStringList{"mixed cyr ЗC>ЗС 7:20 [21]"};
+    }
+    void catalogueEvidence() {
+        QFETCH(QString, language);
+        QFETCH(QString, msgid);
+        QFETCH(QString, msgstr);
+        QFETCH(QStringList, expected);
+        const QString po =
+            "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+            "\"Language: " +
+            language + "\\n\"\n\nmsgid \"" + msgid + "\"\nmsgstr \"" + msgstr + "\"\n";
+        const std::string bytes = utf8(po);
+        QCOMPARE(describeAll(checkWords(bytes, detectFormat(bytes))), expected);
+    }
+
     // The same text in every encoding: the same findings, and the fix rewrites exactly the
     // intruders' bytes.
     void encodings_data() {
@@ -343,6 +401,18 @@ private slots:
         QCOMPARE(applyFixes(bytes, {Encoding::Utf8, false}, findings),
                  std::string("мо\xFF"
                              "локо \xC3 молоко"));
+    }
+
+    // A stray byte where the text starts is a character of its own, as the scan reads it: the
+    // look around a word on the next line is not taken for one cut short there, and the
+    // preposition "о" still governs the one-letter word after it.
+    void aStrayByteFirstCutsNoWordOfTheNextLine() {
+        const std::string bytes = "\xBA\nо c утра";
+        const TextFormat utf16{Encoding::Utf16LE, false};
+        const auto inUtf8 = checkWords(bytes, {Encoding::Utf8, false});
+        QCOMPARE(describeAll(inUtf8), QStringList());
+        QCOMPARE(describeAll(inUtf8),
+                 describeAll(checkWords(encoded(QString("\uFFFD\nо c утра"), utf16), utf16)));
     }
 
     // --mode parity: exactly the characters the window's walk colours, over the same text.

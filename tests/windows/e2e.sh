@@ -27,9 +27,13 @@ zcat "$manual" | grep -v '^\.' | sed -n '1,60p' |
     sed 's/молоко/мoлоко/; 1s/^/Я пью мoлоко и читаю. /' | iconv -c -f UTF-8 -t CP1251 |
     sed 's/$/\r/' >"$check/folder/sub/manual.txt"
 cp "$check/utf8.txt" "$check/folder/sub/Тест.TXT"
+# What writes cut short leave beside a document, on either system: both builds warn of each.
+echo half >"$check/folder/~glimt-00c0ffee12ab.tmp"
+echo half >"$check/folder/sub/.glimt-Ab12Cd"
 compared=0
 # The names a walk of -r makes are joined with the system's separator: in the paths alone (a
-# text line's name before its first colon, a JSON line's "path"), backslashes become slashes.
+# text line's name before its first colon, a warning's after "warning: ", a JSON line's "path"),
+# backslashes become slashes.
 separators() {
     python3 -c '
 import json, sys
@@ -38,6 +42,10 @@ for line in sys.stdin.read().split("\n"):
         d = json.loads(line)
         d["path"] = d["path"].replace("\\", "/")
         line = json.dumps(d, ensure_ascii=False, separators=(",", ":"))
+    elif line.startswith("glimt-check: warning: "):
+        lead, rest = line.split(": warning: ", 1)
+        head, rest = rest.split(":", 1)
+        line = lead + ": warning: " + head.replace("\\", "/") + ":" + rest
     elif ":" in line:
         head, rest = line.split(":", 1)
         line = head.replace("\\", "/") + ":" + rest
@@ -73,6 +81,8 @@ for f in utf8.txt cp1251.txt utf16le.txt utf16be.txt folder/sub/manual.txt; do
     same_output --mode=rus "$f"
 done
 WALK=1 same_output -r folder
+[ "$(grep -c ': left by a write that was cut short' "$E2E_DIR/windows.out")" = 2 ] ||
+    e2e_fail "the walk did not warn of both leftovers: $(grep warning "$E2E_DIR/windows.out")"
 WALK=1 same_output -r --format=json folder
 WALK=1 same_output -j 3 -r .
 # --fix through the file layer: the same bytes come out.
@@ -93,52 +103,26 @@ out=$(cd "$check/folder/sub" && "$run" "$dist/glimt-check.exe" "Тест.TXT" 2>
 [[ $out == Тест.TXT:* ]] || e2e_fail "glimt-check.exe did not read the Cyrillic name: $out"
 echo "glimt-check: $compared runs the same on Linux and Windows"
 
+# ---- glimt.exe's command line ----------------------------------------------------------------------
+# One it cannot take: the reason on the standard error and status 2, as on Linux, no window.
+status=0
+"$run" "$dist/glimt.exe" --bogus >"$E2E_DIR/refused.out" 2>"$E2E_DIR/refused.err" || status=$?
+[ "$status" = 2 ] || e2e_fail "glimt.exe --bogus: status $status: $(cat "$E2E_DIR/refused.err")"
+# In UTF-8, as glimt-check writes: no "?" for a letter the narrow code page lacks.
+grep -q '^Glimt: [^?]*bogus' "$E2E_DIR/refused.err" ||
+    e2e_fail "glimt.exe --bogus said: $(cat "$E2E_DIR/refused.err")"
+echo "command line: $(tr -d '\r' <"$E2E_DIR/refused.err")"
+
 # ---- the window ---------------------------------------------------------------------------------
 # The display Wine's services already run on, when scripts/windows/test.sh made one.
 [ "${GLIMT_E2E_SHARED_DISPLAY:-0}" = 1 ] || e2e_start
 cp "$check/folder/sub/manual.txt" "$E2E_DIR/manual.txt"
 e2e_glimt "$run" "$dist/glimt.exe"
 
-# Line 1 holds only Latin look-alikes, line 2 their Cyrillic twins.
-xdotool type --delay 40 "AaBCcEeHKkMOoPpTXxy"
-xdotool key Return
-e2e_type_russian "АаВСсЕеНКкМОоРрТХхУу"
-read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
-region=("$((wx + 5))" "$((wy + 25))" 420 60)
-both_lines() {
-    typed=$(e2e_pixels "${region[@]}")
-    [ "$(grep -oP 'dark=\d+-\K\d+' <<<"$typed" || echo 0)" -gt 25 ] && [[ $typed != *dark=none* ]]
-}
-e2e_until "the Cyrillic line did not arrive" both_lines
-grep -q "red=none" <<<"$typed" || e2e_fail "red before any pass"
-xdotool key Tab Return
-coloured() {
-    seen=$(e2e_pixels "${region[@]}")
-    [[ $seen != *"$1=none"* ]]
-}
-e2e_until "no red after the pass in mode Eng" coloured red
-eng=$seen
-grep -q "blue=none" <<<"$eng" || e2e_fail "blue in mode Eng"
-red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$eng")
-dark_last=$(grep -oP 'dark=\d+-\K\d+' <<<"$eng")
-[ "$red_last" -lt $((dark_last - 10)) ] || e2e_fail "red reaches the Cyrillic line ($red_last vs $dark_last)"
-# To "Rus" with the arrow, back to "Выделить", pressed with the keypad's Enter.
-xdotool key Tab Right shift+Tab KP_Enter
-e2e_until "no blue after the pass in mode Rus" coloured blue
-rus=$seen
-blue_first=$(grep -oP 'blue=\K\d+' <<<"$rus")
-red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$rus")
-[ "$blue_first" -gt "$red_last" ] || e2e_fail "blue on the Latin line ($blue_first vs $red_last)"
-echo "window: Eng $eng; Rus $rus"
+e2e_colours_both_ways 40
+echo "window: Eng $E2E_ENG; Rus $E2E_RUS"
 
 # ---- a code page file through the dialogs -------------------------------------------------------
-file_menu() {
-    e2e_activate "$E2E_WINDOW"
-    e2e_click "$E2E_WINDOW" 25 8
-    local i
-    for ((i = 0; i < $1; i++)); do xdotool key Down; done
-    xdotool key Return
-}
 dialog_name() {
     e2e_wait_active "$1"
     xdotool key ctrl+a
@@ -146,11 +130,11 @@ dialog_name() {
     xdotool key Return
     e2e_wait_gone "$1"
 }
-file_menu 1 # Открыть
+e2e_file_menu 1 # Открыть
 e2e_wait_active '^Подтвердите открытие$'
 xdotool key Return
 dialog_name '^Открыть$' 'manual.txt'
-file_menu 3 # Сохранить как ...
+e2e_file_menu 3 # Сохранить как ...
 dialog_name '^Сохранить как$' 'copy.txt'
 same() { [ -f "$E2E_DIR/copy.txt" ] && cmp -s "$E2E_DIR/manual.txt" "$E2E_DIR/copy.txt"; }
 e2e_until "the code page file saved again differs: $(cmp "$E2E_DIR/manual.txt" "$E2E_DIR/copy.txt" 2>&1)" same
