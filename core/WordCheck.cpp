@@ -615,11 +615,16 @@ private:
                                                                 : Script::Unknown;
         };
         if (w.size() == 1) {
-            // A preposition, a conjunction or the article governs the word after it.
-            static constexpr std::u32string_view RussianOnes = U"coayCOABK";
+            // A preposition, a conjunction or the article governs the word after it; a Latin
+            // letter is one typed in the wrong alphabet only where its twin is such a word of the
+            // sentence's language (a Kazakh "C" is the language's name, a Bulgarian "e" the verb).
             static constexpr std::u32string_view EnglishOnes = U"\u0430\u0410";
-            const bool known = s == Script::Latin ? RussianOnes.find(w[0]) != std::u32string::npos
-                                                  : EnglishOnes.find(w[0]) != std::u32string::npos;
+            const char32_t twin = twinOf(w[0]);
+            const bool known = s == Script::Latin
+                                   ? twin && hasCoreTwin(w[0]) &&
+                                         oneLetterWords(cyrillicLanguage(around)).find(twin) !=
+                                             std::u32string::npos
+                                   : EnglishOnes.find(w[0]) != std::u32string::npos;
             if (!known || around.columnAfter)
                 return;
             // "c 31 по 20", "c 5 до 10": the preposition before a number and its range's end.

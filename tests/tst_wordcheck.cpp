@@ -235,6 +235,11 @@ private slots:
         QTest::newRow("latin i in a ukrainian word")
             << "Мiсто"
             << "uk" << QStringList{"mixed cyr Мiсто>Місто 1:1 [2]"};
+        QTest::newRow("a bulgarian e is the verb")
+            << "Файлът не e цял"
+            << "bg" << QStringList{"wrong cyr e>е 1:11 [11]"};
+        QTest::newRow("a kazakh C is the language's name") << "C тақырыптама файлын шығару"
+                                                           << "kk" << none;
         QTest::newRow("a symbol's latin I in russian") << "Ток Iмакс = 10 мА" << any << none;
     }
     void realText() {
