@@ -316,6 +316,19 @@ private slots:
             << "C++ Standard Library"
             << "Cтандартная библиотека C++"
             << QStringList{"mixed cyr Cтандартная>Стандартная 7:9 [9]"};
+        QTest::newRow("a name transliterated from the msgid: the twin is not its letter")
+            << "ru"
+            << "Burk,Buurk"
+            << "Бурк,Bуурк" << QStringList{"mixed cyr Bуурк>- 7:14 [14]"};
+        QTest::newRow("a latin twin that is not the msgid's letter")
+            << "sr"
+            << "Man'o'war"
+            << "Ман'о'wар" << QStringList{"mixed lat wар>- 7:15 [16,17]"};
+        QTest::newRow("a fix that is the msgid's word")
+            << "be"
+            << "Open new thunar instances"
+            << "Адкрываць новыя асобнікі Тhunar"
+            << QStringList{"mixed lat Тhunar>Thunar 7:34 [34]"};
         QTest::newRow("two letters among keywords of both alphabets")
             << "bg"
             << "microsecond,us,μs"
