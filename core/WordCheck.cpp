@@ -762,7 +762,8 @@ private:
             if (s == Script::Latin && around.otherLetterName)
                 return;
             if (isOneLetterName(around.next) ||
-                (isOneLetterName(around.previous) && scriptOf(around.previous) == s))
+                (isOneLetterName(around.previous) && scriptOf(around.previous) == s &&
+                 !around.previousQuoted))
                 return;
             // After a preposition or a conjunction a letter is what they govern: a name ("от a
             // до z", "x и y", "в y").

@@ -192,6 +192,10 @@ private slots:
             << "бит c 31 по 20 и с 7 по 0" << any << QStringList{"wrong cyr c>с 1:5 [5]"};
         QTest::newRow("a preposition at a line's end governs the next line")
             << "значит это женщина c\nдругом" << any << QStringList{"wrong cyr c>с 1:20 [20]"};
+        QTest::newRow("a letter in guillemets is shown, not one of a list of names")
+            << "ЗАГЛАВНАЯ БУКВА «E» C АКУТОМ" << any << QStringList{"wrong cyr C>С 1:21 [21]"};
+        QTest::newRow("an accented letter alone is shown, not a name")
+            << "É ЛАТИНСКАЯ БУКВА C АКУТОМ" << any << QStringList{"wrong cyr C>С 1:19 [19]"};
         QTest::newRow("the russian conjunction after a comma")
             << "Не Plug & Play, а Bug & Pay!" << any << none;
         // Say what it sees: mixed, no safe fix.
