@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -22,6 +23,8 @@ public:
 
     std::size_t received() const { return received_; }
     std::size_t typedFound() const { return typedFound_; }
+    // The lines of the original (from 1) where each run of typed letters stands.
+    const std::vector<std::size_t>& typedLines() const { return typedLines_; }
 
     // The verdict once all is in: "same bytes", "same text, LF line breaks", or where it differs.
     std::string verdict() const {
@@ -35,6 +38,8 @@ public:
             return where;
         }
         std::string out = lf_ ? "same text, LF line breaks" : "same bytes";
+        for (std::size_t i = 0; i < typedLines_.size(); ++i)
+            out += (i ? ", " : ", letters typed at line ") + std::to_string(typedLines_[i]);
         // A line break after the last line is what some programs add on saving.
         if (trailingBreak_)
             out += ", a line break added at the end";
@@ -43,6 +48,15 @@ public:
 
 private:
     void step(char c) {
+        const std::size_t before = typedFound_;
+        take(c);
+        const bool typed = typedFound_ != before;
+        if (typed && !inTyped_)
+            typedLines_.push_back(line_);
+        inTyped_ = typed;
+    }
+
+    void take(char c) {
         if (trailingBreak_) {
             // Nothing but the one line break may follow the end.
             if (!(c == '\n' && pendingCr_)) {
@@ -55,11 +69,13 @@ private:
         if (at_ < original_.size()) {
             const char o = original_[at_];
             if (c == o) {
+                line_ += c == '\n';
                 ++at_;
                 return;
             }
             if (c == '\n' && o == '\r' && at_ + 1 < original_.size() &&
                 original_[at_ + 1] == '\n') {
+                ++line_;
                 at_ += 2;
                 lf_ = true;
                 return;
@@ -88,6 +104,9 @@ private:
     std::size_t at_ = 0;
     std::size_t received_ = 0;
     std::size_t typedFound_ = 0;
+    std::size_t line_ = 1;
+    std::vector<std::size_t> typedLines_;
+    bool inTyped_ = false;
     bool lf_ = false;
     bool differs_ = false;
     bool trailingBreak_ = false;

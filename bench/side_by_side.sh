@@ -22,6 +22,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
 read -r -a programs <<<"${GLIMT_SIDE_PROGRAMS:-glimt kwrite mousepad}"
 
+load_start=$(cut -d ' ' -f 1-3 /proc/loadavg)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 missing=()
@@ -160,6 +161,11 @@ figure() { # program size name
         [ -n "$big" ] && [ -n "$small" ] && [ -n "$chars" ] &&
             awk -v b="$big" -v s="$small" -v c="$chars" 'BEGIN {printf "%.2f\n", (b - s) * 1024 / c}'
         ;;
+    held_mib | peak_mib)
+        local kib
+        kib=$(median <<<"${value[$1,$2,${3%_mib}_kib]:-}")
+        [ -z "$kib" ] || awk -v k="$kib" 'BEGIN {printf "%.0f\n", k / 1024}'
+        ;;
     key_end_above)
         local big small
         big=$(median <<<"${value[$1,$2,key_end_median]:-}")
@@ -195,8 +201,13 @@ rows=(
     "statistics|s|Statistics, to the window drawn"
     "held_kib|B/char|Memory held once idle, above the one-line file"
     "peak_kib|B/char|Peak memory over the session, above the one-line file"
+    "held_mib|MiB|Memory held once idle"
+    "peak_mib|MiB|Peak memory over the session"
 )
-echo "Median of $runs sessions a program and size; keys $keys a place; any one wait bounded at $bound s."
+echo "Run $(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown),"
+echo "load average $load_start at the start, $(cut -d ' ' -f 1-3 /proc/loadavg) at the end, on $(nproc) processors ($(grep -m 1 'model name' /proc/cpuinfo | cut -d : -f 2 | sed 's/^ //'))."
+echo "Median of $runs sessions a program and size; keys $keys a place; any one wait bounded at $bound s;"
+echo "the ratios are each peer's figure to Glimt's (above 1: Glimt takes less)."
 for mib in "${sizes[@]}"; do
     echo
     chars=$(median <<<"${value[${programs[0]},$mib,characters]:-}")
