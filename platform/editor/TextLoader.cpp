@@ -177,8 +177,9 @@ void TextLoader::addUtf8(std::string_view bytes) {
 }
 
 const unsigned char* TextLoader::passNarrow(const unsigned char* p, const unsigned char* end) {
-    // ASCII and the two-byte sequences the code page holds (all of Cyrillic) go straight to the
-    // chunk's bytes; a CR, a longer sequence or one the code page cannot hold is left to put().
+    // ASCII, line breaks and the two-byte sequences the code page holds (all of Cyrillic) go
+    // straight to the chunk's bytes; a CR last in the piece, a longer sequence or one the code page
+    // cannot hold is left to put(). The first line break's kind is known by now.
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
@@ -203,6 +204,13 @@ const unsigned char* TextLoader::passNarrow(const unsigned char* p, const unsign
             if (b < 0x80 && b != '\r') {
                 out[n++] = char(b);
                 ++p;
+                --room;
+                continue;
+            }
+            // A CR whose next byte is at hand: the break, with the LF after it gone.
+            if (b == '\r' && end - p >= 2) {
+                out[n++] = '\n';
+                p += p[1] == '\n' ? 2 : 1;
                 --room;
                 continue;
             }
