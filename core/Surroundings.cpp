@@ -190,25 +190,29 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
     const std::u32string& t = d.text;
     Surroundings s;
     std::size_t lineStart = 0, lineEnd = t.size();
+    bool startFound = false, endFound = false;
     for (std::size_t i = d.a; i > 0; --i)
         if (isBreak(t[i - 1])) {
             lineStart = i;
+            startFound = true;
             break;
         }
     for (std::size_t i = d.b; i < t.size(); ++i)
         if (isBreak(t[i])) {
             lineEnd = i;
+            endFound = true;
             break;
         }
-    // Where the look was cut short of the text's ends, the word cut in two there is no word.
-    if (d.offsets.front() > low) {
+    // Where the look was cut short of the text's ends inside the line, the word cut in two there
+    // is no word; a line that ends within the look keeps its last word.
+    if (!startFound && d.offsets.front() > low) {
         std::size_t k = lineStart;
         while (k < d.a && !isBlank(t[k]))
             ++k;
         if (k < d.a)
             lineStart = k + 1;
     }
-    if (d.offsets.back() < high) {
+    if (!endFound && d.offsets.back() < high) {
         std::size_t k = lineEnd;
         while (k > d.b && !isBlank(t[k - 1]))
             --k;
@@ -285,11 +289,30 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
     syntax = syntax || (before(1) == U'.' && a - 1 == ts);
     s.syntax = syntax;
     s.rest = t.substr(b, lineEnd - b);
-    for (std::size_t i = lineStart; i < lineEnd && !s.otherLetterName; ++i) {
-        const bool alone = (i == lineStart || (!isAlnum(t[i - 1]) &&
-                                               std::u32string_view(U"%\\~$&@#.-").find(t[i - 1]) ==
-                                                   std::u32string_view::npos)) &&
-                           (i + 1 == lineEnd || !isAlnum(t[i + 1]));
+    // The letter names of the word's sentence: a line may hold sentences of other matters.
+    std::size_t sentenceStart = lineStart, sentenceEnd = lineEnd;
+    for (std::size_t k = a; k > lineStart + 1; --k)
+        if (isBlank(t[k - 1]) && isSentenceEnd(t[k - 2])) {
+            sentenceStart = k;
+            break;
+        }
+    for (std::size_t k = b; k < lineEnd; ++k)
+        if (isSentenceEnd(t[k]) && (k + 1 == lineEnd || isBlank(t[k + 1]))) {
+            sentenceEnd = k;
+            break;
+        }
+    // A letter joined to a word by a hyphen or an apostrophe ("F-RTO", "don't") is no name.
+    const auto joins = [&](std::size_t k) {
+        return k < lineEnd &&
+               std::u32string_view(U"-'\u2019").find(t[k]) != std::u32string_view::npos &&
+               k + 1 < lineEnd && isAlnum(t[k + 1]);
+    };
+    for (std::size_t i = sentenceStart; i < sentenceEnd && !s.otherLetterName; ++i) {
+        const bool alone =
+            (i == sentenceStart ||
+             (!isAlnum(t[i - 1]) && std::u32string_view(U"%\\~$&@#.-'\u2019").find(t[i - 1]) ==
+                                        std::u32string_view::npos)) &&
+            (i + 1 == sentenceEnd || (!isAlnum(t[i + 1]) && !joins(i + 1)));
         if (i != a && alone && (kindOf(t[i]) & kind::Latin) &&
             std::u32string_view(U"coayCOABKIVX").find(t[i]) == std::u32string_view::npos)
             s.otherLetterName = true;
