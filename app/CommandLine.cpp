@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 namespace {
 
@@ -29,23 +29,8 @@ QString fileArgument(const QString& parsed, int argc, char** argv) {
 #endif
 }
 
-} // namespace
-
-bool asksOnlyForText(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--")
-            return false;
-        // The names Qt's parser gives its help and version options.
-        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all" || a == "-v" ||
-            a == "--version")
-            return true;
-    }
-    return false;
-}
-
-CommandLine parseCommandLine(const QCoreApplication& app, int argc, char** argv) {
-    QCommandLineParser parser;
+// The command line as the program takes it, the same before and after the application object.
+void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Редактор простого текста, подсвечивающий похожие латинские и кириллические буквы."));
     parser.addHelpOption();
@@ -53,14 +38,73 @@ CommandLine parseCommandLine(const QCoreApplication& app, int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("файл"),
                                  QStringLiteral("Файл, который открыть, как открывает «Открыть»."),
                                  QStringLiteral("[файл]"));
-    parser.process(app);
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(QStringLiteral("%1: можно открыть только один файл.")
-                                    .arg(QCoreApplication::applicationName())));
-        std::exit(EXIT_FAILURE);
+}
+
+// A command line the program cannot take ends it with status 2, the wrong use of a command, and
+// the reason on the standard error.
+[[noreturn]] void refuse(const QString& why) {
+    std::fprintf(
+        stderr, "%s\n",
+        qPrintable(QStringLiteral("%1: %2").arg(QCoreApplication::applicationName(), why)));
+    std::exit(2);
+}
+
+} // namespace
+
+QStringList withoutWindowSystemOptions(const QStringList& arguments) {
+    // Qt's own options, as its application classes document them, taken by the window system
+    // before the program's parser sees the command line; those in the first list take a value.
+    static const QStringList withValue{
+        "platform",        "platformpluginpath", "platformtheme", "plugin",
+        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+        "display",         "geometry",           "style",         "stylesheet"};
+    static const QStringList flags{"reverse", "widgetcount"};
+    static const QStringList joined{
+        "style=", "stylesheet=", "qmljsdebugger=", "dialogs=", "fontengine="};
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (i == 0 || !a.startsWith(u'-') || a == QStringLiteral("--")) {
+            out << a;
+            if (a == QStringLiteral("--") && i > 0) {
+                out << arguments.mid(i + 1);
+                break;
+            }
+            continue;
+        }
+        const QString name = a.mid(a.startsWith(QStringLiteral("--")) ? 2 : 1);
+        if (withValue.contains(name))
+            ++i;
+        else if (!flags.contains(name) &&
+                 std::none_of(joined.begin(), joined.end(),
+                              [&](const QString& j) { return name.startsWith(j); }))
+            out << a;
     }
+    return out;
+}
+
+bool answeredWithTextAlone(int argc, char** argv) {
+    QCommandLineParser parser;
+    describe(parser);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(withoutWindowSystemOptions(arguments)))
+        return true;
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+           parser.isSet(QStringLiteral("version")) || parser.positionalArguments().size() > 1;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, int argc, char** argv) {
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(arguments))
+        refuse(parser.errorText());
+    // Only --help and --version are left for it: it answers them and ends the process.
+    parser.process(arguments);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        refuse(QStringLiteral("можно открыть только один файл."));
     CommandLine line;
     // A dialog gives an absolute path too, and the error box names the file by it.
     if (!files.isEmpty())

@@ -1,20 +1,23 @@
 #pragma once
 
 #include <QString>
-
-class QCoreApplication;
+#include <QStringList>
 
 // What the command line asks for: `glimt [FILE]`. --help and --version are answered on the
-// standard output and end the process there, as Qt's parser does; so does a command line it
-// cannot take, with its complaint on the standard error.
+// standard output and end the process there, as Qt's parser does; a command line it cannot take
+// (an unknown option, a second file) ends it with status 2 and the reason on the standard error.
 struct CommandLine {
     // The file to open once the main window is up, as an absolute path; empty for none.
     QString document;
 };
 
-// argc and argv as the application object left them.
-CommandLine parseCommandLine(const QCoreApplication& app, int argc, char** argv);
+// The application object's arguments; argc and argv as it left them.
+CommandLine parseCommandLine(const QStringList& arguments, int argc, char** argv);
 
-// Whether the command line asks only for text (--help, --version): it is then answered without
-// the window system, so that it works where there is no display.
-bool asksOnlyForText(int argc, char** argv);
+// The arguments less the options Qt's window system takes for itself (-platform NAME, -style
+// NAME, -reverse and the like), as the window system's application object leaves them.
+QStringList withoutWindowSystemOptions(const QStringList& arguments);
+
+// Whether the command line is answered with text alone (--help, --version, or why it cannot be
+// taken): then without the window system, so that it works where there is no display.
+bool answeredWithTextAlone(int argc, char** argv);

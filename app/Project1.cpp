@@ -23,14 +23,14 @@ void nameTheApplication() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (asksOnlyForText(argc, argv)) {
+    if (answeredWithTextAlone(argc, argv)) {
         // No window is made, so none of the window system is needed: the parser answers and
         // ends the process.
         QCoreApplication app(argc, argv);
         nameTheApplication();
         platform::installQtTranslations();
-        parseCommandLine(app, argc, argv);
-        return 0;
+        parseCommandLine(withoutWindowSystemOptions(app.arguments()), argc, argv);
+        return 0; // not reached: the parser ends the process with its answer
     }
     QApplication app(argc, argv);
     nameTheApplication();
@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     platform::installQtTranslations();
     platform::reportFileSizeLimitAsError();
     // After the translations, so that Qt's own lines of --help speak Russian too.
-    const CommandLine commandLine = parseCommandLine(app, argc, argv);
+    const CommandLine commandLine = parseCommandLine(app.arguments(), argc, argv);
     TForm1 form1;
     Form1 = &form1;
     TForm2 form2;

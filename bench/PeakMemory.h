@@ -12,3 +12,12 @@ inline long long peakResidentKiB() {
             return std::stoll(line.substr(6));
     return -1;
 }
+
+// Starts the peak over from the resident memory now, so that what came before (the bench making
+// its own text) is not taken for the program's; false where the kernel cannot.
+inline bool resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}

@@ -1,7 +1,8 @@
 // glimt-check's speed, each figure against a baseline from the same run: the engine per core on
 // UTF-8 and on code page 1251 against ICU's spoof checker asked word by word; the program on a
-// file against grep -P looking for a Latin letter beside a Cyrillic one; a folder of many files
-// on 1, 4 and every core against one. The text is the mixed corpus with planted intruders.
+// file of 100 MiB against rg on one thread and grep -P, both looking for a Latin letter beside a
+// Cyrillic one; a folder of many files on 1, 4 and every core against one job and against rg on
+// every thread. The text is the mixed corpus with planted intruders.
 //
 // Usage: glimt_check_bench [benchmark flags]; scripts/bench-check.sh builds and runs it.
 #include "core/Cp1251.h"
@@ -32,6 +33,10 @@ extern char** environ;
 namespace {
 
 constexpr std::size_t CorpusBytes = 10 << 20;
+constexpr std::size_t LargeBytes = 100 << 20;
+
+// The pattern both peers are given: a Latin letter beside a Cyrillic one.
+const char* const Adjacency = "\\p{Latin}\\p{Cyrillic}|\\p{Cyrillic}\\p{Latin}";
 
 const glimt::corpus::Corpus& corpus() {
     static const glimt::corpus::Corpus c =
@@ -59,6 +64,8 @@ const std::filesystem::path& workFolder() {
             std::abort();
         const std::filesystem::path d(made);
         std::ofstream(d / "corpus.txt", std::ios::binary) << corpus().utf8;
+        std::ofstream(d / "large.txt", std::ios::binary)
+            << glimt::corpus::makeCorpus(LargeBytes, 7, glimt::corpus::Sparse).utf8;
         std::filesystem::create_directory(d / "many");
         // Many files of a few hundred KiB each, as a folder of documents is.
         for (int i = 0; i < 240; ++i) {
@@ -171,16 +178,23 @@ void timedRuns(benchmark::State& state, const std::vector<std::string>& args,
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
 
+std::uintmax_t largeBytes() {
+    return std::filesystem::file_size(workFolder() / "large.txt");
+}
+
 void programOnFile(benchmark::State& state) {
-    timedRuns(state, {GLIMT_CHECK_BINARY, "-j", "1", (workFolder() / "corpus.txt").string()},
-              corpus().utf8.size());
+    timedRuns(state, {GLIMT_CHECK_BINARY, "-j", "1", (workFolder() / "large.txt").string()},
+              largeBytes());
+}
+
+void rgOnFile(benchmark::State& state) {
+    timedRuns(state, {"rg", "-j", "1", "-n", Adjacency, (workFolder() / "large.txt").string()},
+              largeBytes());
 }
 
 void grepOnFile(benchmark::State& state) {
-    timedRuns(state,
-              {"grep", "-P", "-n", "\\p{Latin}\\p{Cyrillic}|\\p{Cyrillic}\\p{Latin}",
-               (workFolder() / "corpus.txt").string()},
-              corpus().utf8.size());
+    timedRuns(state, {"grep", "-P", "-n", Adjacency, (workFolder() / "large.txt").string()},
+              largeBytes());
 }
 
 void programOnFolder(benchmark::State& state) {
@@ -191,6 +205,14 @@ void programOnFolder(benchmark::State& state) {
         {GLIMT_CHECK_BINARY, "-r", "-j", std::to_string(jobs), (workFolder() / "many").string()},
         folderBytes());
     state.counters["jobs"] = jobs;
+}
+
+void rgOnFolder(benchmark::State& state) {
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    timedRuns(
+        state,
+        {"rg", "-j", std::to_string(threads), "-n", Adjacency, (workFolder() / "many").string()},
+        folderBytes());
 }
 
 // Keeps each benchmark's bytes per second for the table.
@@ -224,6 +246,10 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("rg_file", rgOnFile)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("grep_file", grepOnFile)
         ->UseManualTime()
         ->Iterations(5)
@@ -232,6 +258,10 @@ int main(int argc, char** argv) {
         ->Arg(1)
         ->Arg(4)
         ->Arg(0)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("rg_folder", rgOnFolder)
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
@@ -257,11 +287,14 @@ int main(int argc, char** argv) {
          300, 10},
         {"engine, code page 1251, one core", "engine_cp1251", "icu_spoof_per_word",
          "ICU spoof check per word", 1000, 0},
-        {"glimt-check on the 10 MiB file", "program_file", "grep_file", "grep -P", 0, 3},
+        {"glimt-check on the 100 MiB file, one core", "program_file", "rg_file", "rg -j 1", 0, 1},
+        {"glimt-check on the 100 MiB file, one core", "program_file", "grep_file", "grep -P", 0, 3},
         {"glimt-check -r, 1 job", "program_folder/1", "program_folder/1", "1 job", 0, 0},
         {"glimt-check -r, 4 jobs", "program_folder/4", "program_folder/1", "1 job", 0, 0},
         {"glimt-check -r, " + std::to_string(cores) + " jobs", "program_folder/0",
          "program_folder/1", "1 job", 0, 0},
+        {"glimt-check -r, " + std::to_string(cores) + " jobs", "program_folder/0", "rg_folder",
+         "rg, every thread", 0, 1},
     };
     std::cout << "| Operation | MB/s | Baseline | Baseline MB/s | Ratio | Target | Met |\n"
                  "|---|---|---|---|---|---|---|\n";

@@ -81,6 +81,7 @@ int main(int argc, char* argv[]) {
     bench::Windows w;
     w.showMain();
     settle(w.form1);
+    resetPeakResident();
     const long long emptyPeak = peakResidentKiB();
     const long long emptyHeld = residentKiB();
     platform::RichEdit& edit = w.editor();
@@ -99,12 +100,16 @@ int main(int argc, char* argv[]) {
         for (const char c : bytes)
             *out++ = QChar(glimt::cp1251::toUnicode(static_cast<unsigned char>(c)));
     });
+    // The open's own peak, from the memory held just before it.
+    resetPeakResident();
+    const long long beforeOpen = residentKiB();
     const double open = bench::timed([&] {
         w.form1.openDocument(QString::fromStdString(path));
         settle(w.form1);
     });
     row("Open, to the text painted", open, "read + convert", readConvert, "≤ 0.3 s at 100 MiB");
     const long long held = residentKiB();
+    const long long openPeak = peakResidentKiB() - beforeOpen;
 
     // The baseline of a pass: one look-up per byte of the text, counting the set's members.
     const std::string text = edit.text();
@@ -195,6 +200,9 @@ int main(int argc, char* argv[]) {
     std::printf("| Memory held after the open, above the empty program | %.2f B/char | empty "
                 "program | %.1f MiB | | ≤ 2 B/char |\n",
                 heldPerChar, double(emptyHeld) / 1024.0);
+    std::printf("| Peak memory during the open, above what was held before it | %.2f B/char | "
+                "held before | %.1f MiB | | ≤ 3 B/char |\n",
+                double(openPeak) * 1024.0 / characters, double(beforeOpen) / 1024.0);
     const double perChar = double(peakResidentKiB() - emptyPeak) * 1024.0 / characters;
     std::printf("| Peak memory above the empty program | %.2f B/char | empty program | %.1f MiB | "
                 "| ≤ 3 B/char |\n",

@@ -1,12 +1,10 @@
-#include "Inputs.h"
+#include "cli/Inputs.h"
+
+#include "cli/os/System.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace glimt::check {
 
@@ -22,53 +20,54 @@ bool wanted(const std::string& name, const std::vector<std::string>& extensions)
     return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
 }
 
-// The names of the hidden files a write makes beside a document: ".glimt-" and six letters or
-// digits, and ".glimt-check-" and six of an earlier glimt-check.
+// The names of the temporary files a write makes beside a document, whichever system wrote it (a
+// folder may be shared between them): ".glimt-" and six letters or digits, ".glimt-check-" and
+// six of an earlier glimt-check, and on Windows "~glimt-" and twelve hexadecimal digits, ".tmp".
 bool leftOverByAWrite(std::string_view name) {
-    const auto ending = [](std::string_view rest) {
-        return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](unsigned char c) {
-                   return std::isalnum(c) != 0;
-               });
+    const auto all = [](std::string_view rest, std::size_t size, int (*is)(int)) {
+        return rest.size() == size &&
+               std::all_of(rest.begin(), rest.end(), [is](unsigned char c) { return is(c) != 0; });
     };
+    if (name.starts_with("~glimt-") && name.ends_with(".tmp"))
+        return all(name.substr(7, name.size() - 7 - 4), 12, std::isxdigit);
     if (name.starts_with(".glimt-check-"))
-        return ending(name.substr(13));
-    return name.starts_with(".glimt-") && ending(name.substr(7));
+        return all(name.substr(13), 6, std::isalnum);
+    return name.starts_with(".glimt-") && all(name.substr(7), 6, std::isalnum);
 }
 
 void walk(const std::string& folder, const Options& options, std::vector<Input>& out) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) {
-        out.push_back({folder, false, std::strerror(errno), {}});
+    std::vector<os::FolderEntry> found;
+    std::string error;
+    if (!os::listFolder(folder, found, error)) {
+        out.push_back({folder, false, error, {}});
         return;
     }
-    std::vector<std::string> names;
+    std::vector<os::FolderEntry> entries;
     std::vector<std::string> leftovers;
-    while (const dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] != '.')
-            names.emplace_back(e->d_name);
-        else if (leftOverByAWrite(e->d_name))
-            leftovers.emplace_back(e->d_name);
+    for (os::FolderEntry& e : found) {
+        if (leftOverByAWrite(e.name))
+            leftovers.push_back(std::move(e.name));
+        else if (!e.name.starts_with('.') && !e.hidden)
+            entries.push_back(std::move(e));
     }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
+    // By the names' bytes, so that the order is the same on every system.
+    std::sort(entries.begin(), entries.end(),
+              [](const os::FolderEntry& a, const os::FolderEntry& b) { return a.name < b.name; });
     std::sort(leftovers.begin(), leftovers.end());
-    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
     for (const std::string& name : leftovers) {
-        Input leftover{prefix + name, false, {}, {}};
+        Input leftover{os::inFolder(folder, name), false, {}, {}};
         leftover.warning = "left by a write that was cut short (or one still running); the "
                            "document beside it holds its old or its new text whole";
         out.push_back(std::move(leftover));
     }
-    for (const std::string& name : names) {
-        const std::string path = prefix + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) {
-            out.push_back({path, false, std::strerror(errno), {}});
-        } else if (S_ISDIR(st.st_mode)) {
+    for (const os::FolderEntry& e : entries) {
+        const std::string path = os::inFolder(folder, e.name);
+        if (!e.error.empty())
+            out.push_back({path, false, e.error, {}});
+        else if (e.kind == os::FolderEntry::Kind::Folder)
             walk(path, options, out);
-        } else if (S_ISREG(st.st_mode) && wanted(name, options.extensions)) {
+        else if (e.kind == os::FolderEntry::Kind::File && wanted(e.name, options.extensions))
             out.push_back({path, false, {}, {}});
-        }
     }
 }
 
@@ -81,8 +80,7 @@ std::vector<Input> collectInputs(const Options& options) {
             out.push_back({"<stdin>", true, {}, {}});
             continue;
         }
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (os::isFolder(path)) {
             if (options.recursive)
                 walk(path, options, out);
             else

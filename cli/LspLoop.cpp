@@ -1,63 +1,35 @@
-#include "LspLoop.h"
+#include "cli/LspLoop.h"
 
-#include "LspFraming.h"
-#include "LspServer.h"
+#include "cli/LspFraming.h"
+#include "cli/LspServer.h"
+#include "cli/os/System.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 namespace glimt::lsp {
 
-namespace {
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
+namespace os = check::os;
 
 int serve(int in, int out, ServerDefaults defaults) {
-    // A client that goes away is a write error to report, not a signal that ends the server.
-    std::signal(SIGPIPE, SIG_IGN);
+    os::keepWritesFromEndingTheProcess();
     int writeError = 0;
     Server server(
         [&](std::string body) {
-            if (writeError == 0 && !writeAll(out, frame(body)))
+            if (writeError == 0 && !os::writeAll(out, frame(body)))
                 writeError = errno ? errno : EIO;
         },
         defaults);
+    os::Incoming incoming(in);
     FrameReader reader;
-    std::string body, problem;
-    char buf[1 << 16];
+    std::string bytes, body, problem;
     while (!server.exited() && writeError == 0) {
-        int timeout = -1;
-        if (const auto due = server.nextCheck()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
-            timeout = static_cast<int>(std::max<long long>(0, wait.count()));
-        }
-        pollfd p{in, POLLIN, 0};
-        const int ready = ::poll(&p, 1, timeout);
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready > 0) {
-            const ssize_t n = ::read(in, buf, sizeof buf);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            if (n <= 0)
-                break; // the client closed its end without "exit"
-            reader.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        bytes.clear();
+        const os::Incoming::Status status = incoming.wait(server.nextCheck(), bytes);
+        if (status == os::Incoming::Status::Ended)
+            break; // the client closed its end without "exit"
+        if (status == os::Incoming::Status::Bytes) {
+            reader.feed(bytes);
             for (FrameReader::Status s; !server.exited() && (s = reader.next(body, problem)) !=
                                                                 FrameReader::Status::NeedMore;) {
                 if (s == FrameReader::Status::Message)
@@ -71,7 +43,7 @@ int serve(int in, int out, ServerDefaults defaults) {
     if (writeError != 0) {
         const std::string m =
             std::string("glimt-check: write error: ") + std::strerror(writeError) + "\n";
-        writeAll(STDERR_FILENO, m);
+        os::writeAll(2, m);
         return 2;
     }
     return server.exited() ? server.exitStatus() : 1;

@@ -51,6 +51,46 @@ TextStatistics textStatistics(std::u16string_view text) {
     return stats;
 }
 
+void StatisticsCounter::add(std::string_view text) {
+    // Counted as words begin, a non-separator after a separator, so that a piece's end needs
+    // nothing but whether it ended inside a word. Plain counters in the loop: it runs over the
+    // whole of a large document.
+    long long starts = 0;
+    long long spaces = 0;
+    unsigned inWord = inWord_;
+    for (const char ch : text) {
+        const unsigned cls = kClasses[static_cast<unsigned char>(ch)];
+        const unsigned word = ~cls & 1;
+        starts += word & ~inWord;
+        inWord = word;
+        spaces += cls >> 1;
+    }
+    stats_.words += starts;
+    stats_.nonSpace += (long long)text.size() - spaces;
+    inWord_ = inWord;
+}
+
+void StatisticsCounter::add(std::u16string_view text) {
+    long long starts = 0;
+    long long notCounted = 0;
+    unsigned inWord = inWord_;
+    for (const char16_t u : text) {
+        const unsigned cls = u < 0x100 ? kClasses[u] : 0;
+        const unsigned word = ~cls & 1;
+        starts += word & ~inWord;
+        inWord = word;
+        // A character beyond the plane counts once: its second half is left out.
+        notCounted += (cls >> 1) | unsigned(u >= 0xDC00 && u <= 0xDFFF);
+    }
+    stats_.words += starts;
+    stats_.nonSpace += (long long)text.size() - notCounted;
+    inWord_ = inWord;
+}
+
+TextStatistics StatisticsCounter::total() const {
+    return stats_;
+}
+
 long long countWords(std::string_view text) {
     return textStatistics(text).words;
 }

@@ -25,4 +25,19 @@ TextStatistics textStatistics(std::string_view text);
 // character outside the Basic Multilingual Plane counts once among the characters.
 TextStatistics textStatistics(std::u16string_view text);
 
+// The same figures for a text given in pieces, in order, as if it were one: a word may run on
+// from one piece into the next. Code page pieces are counted by the code page's rule, UTF-16
+// ones by the Unicode document's; one text may mix the two where they agree on its characters.
+class StatisticsCounter {
+public:
+    void add(std::string_view codePage);
+    void add(std::u16string_view units);
+    // The figures of everything added so far, as if the text ended here.
+    TextStatistics total() const;
+
+private:
+    TextStatistics stats_;
+    bool inWord_ = false;
+};
+
 } // namespace glimt

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "core/WordCount.h"
 #include "platform/ErrorGuard.h"
+#include "platform/LongWork.h"
 #include "platform/RichEdit.h"
 #include "ui_Unit3.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <optional>
 
 TForm3* Form3 = nullptr;
 
@@ -52,11 +54,23 @@ void TForm3::FormShow() {
     platform::guarded([&] {
         // The main window is disabled while this one is up, so one reading serves both figures.
         const platform::RichEdit& edit = Form1->editor();
-        const glimt::TextStatistics stats =
-            edit.isUnicode() ? glimt::textStatistics(edit.unicodeText(glimt::LineBreak::CrLf))
-                             : glimt::textStatistics(edit.text());
-        showFigure(*ui->Label5, stats.words);
-        showFigure(*ui->Label7, stats.nonSpace);
+        // The feedback of a long count starts with its first step: a document counted in one
+        // step is done before anything could show, and the window's own showing goes on
+        // undisturbed by the events a long count lets through.
+        std::optional<platform::LongWork> work;
+        const auto stats = edit.statistics([&](double done) {
+            if (!work)
+                work.emplace(QStringLiteral("Подсчет статистики ..."),
+                             platform::LongWork::Stop::OnCancel);
+            return work->step(done);
+        });
+        if (!stats) {
+            // Cancelled: no figures to show, and the window goes as it came.
+            QMetaObject::invokeMethod(this, &TForm3::close, Qt::QueuedConnection);
+            return;
+        }
+        showFigure(*ui->Label5, stats->words);
+        showFigure(*ui->Label7, stats->nonSpace);
     });
 }
 

@@ -7,40 +7,63 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 
 namespace {
 
-bool qtHoldsWhole(std::u16string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char16_t u) {
-        return u == char16_t(0x2029) || u == char16_t(0xFDD0) || u == char16_t(0xFDD1);
-    });
+// Units that Qt's document took for its own marks: a text holding one is read as code page 1251,
+// as it always was.
+constexpr std::u16string_view kReservedUnits = u"\u2029\uFDD0\uFDD1";
+
+// The bytes go to the loader a piece at a time, a look at the progress every few pieces.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+constexpr std::size_t kPiecesAStep = 4;
+
+// False when progress said stop, or, with stopOnWatched, once a watched unit came.
+bool feed(editor::TextLoader& loader, std::string_view bytes, const Progress& progress,
+          bool stopOnWatched) {
+    std::size_t pieces = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        loader.add(bytes.substr(at, kPiece));
+        if (stopOnWatched && loader.metWatched())
+            return false;
+        const std::size_t done = std::min(bytes.size(), at + kPiece);
+        if (progress && ++pieces % kPiecesAStep == 0 && done < bytes.size() &&
+            !progress(double(done) / double(bytes.size())))
+            return false;
+    }
+    loader.finish();
+    return true;
 }
 
-struct Decoded {
+struct Loaded {
     glimt::DocumentFormat format;
-    QString text; // null for code page 1251
+    std::unique_ptr<editor::TextLoader> loader;
 };
 
-Decoded decode(std::string_view bytes) {
+std::optional<Loaded> load(std::string_view bytes, const Progress& progress) {
     const glimt::TextFormat detected = glimt::detectFormat(bytes);
-    if (detected.encoding == glimt::Encoding::Cp1251)
-        return {};
-    // Straight into the string the editor takes, with no copy in between: a byte order mark
-    // inside the text is a character like any other, and stays.
-    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    auto* const begin = reinterpret_cast<char16_t*>(text.data());
-    text.truncate(glimt::decodeUnicode(bytes, detected, begin) - begin);
-    if (!qtHoldsWhole(unitsView(text)))
-        return {};
-    return {{detected, glimt::firstLineBreak(unitsView(text))}, std::move(text)};
+    if (detected.encoding != glimt::Encoding::Cp1251) {
+        auto loader = std::make_unique<editor::TextLoader>(detected, kReservedUnits);
+        const bool whole = feed(*loader, bytes, progress, true);
+        if (whole)
+            return Loaded{{detected, loader->firstLineBreak()}, std::move(loader)};
+        if (!loader->metWatched())
+            return std::nullopt;
+        // Read again as the code page, the Unicode text given up first.
+    }
+    auto loader = std::make_unique<editor::TextLoader>(glimt::TextFormat{});
+    if (!feed(*loader, bytes, progress, false))
+        return std::nullopt;
+    return Loaded{{}, std::move(loader)};
 }
 
 } // namespace
 
 glimt::DocumentFormat documentFormatOf(std::string_view bytes) {
-    return decode(bytes).format;
+    return load(bytes, {})->format;
 }
 
 glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes) {
@@ -49,15 +72,11 @@ glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes) {
 
 std::optional<glimt::DocumentFormat> loadDocument(RichEdit& edit, std::string_view bytes,
                                                   const Progress& progress) {
-    Decoded decoded = decode(bytes);
-    if (decoded.format.text.encoding == glimt::Encoding::Cp1251) {
-        if (!edit.setText(bytes, progress))
-            return std::nullopt;
-        return glimt::DocumentFormat{};
-    }
-    if (!edit.setUnicodeText(std::move(decoded.text), progress))
+    std::optional<Loaded> loaded = load(bytes, progress);
+    if (!loaded)
         return std::nullopt;
-    return decoded.format;
+    edit.setLoadedText(*loaded->loader, loaded->format.text.encoding != glimt::Encoding::Cp1251);
+    return loaded->format;
 }
 
 namespace {

@@ -14,10 +14,11 @@ class RichEdit;
 // A file's bytes as the editor's document and the document back as the bytes a save writes,
 // between platform::readDocumentFile and platform::writeDocumentFile.
 //
-// The encoding is the one core's detectFormat gives, with one more fall-back: text that Qt's
-// document cannot hold as it is (U+2029 and the noncharacters U+FDD0 and U+FDD1, which it takes
-// for its own marks) is read as code page 1251 too, which keeps every byte. A code page 1251
-// document is read and written exactly as it always was, every line break written as CR LF.
+// The encoding is the one core's detectFormat gives, with one more fall-back: text holding
+// U+2029 or the noncharacters U+FDD0 and U+FDD1 (which Qt's document, the editor's before its own,
+// took for its marks) is read as code page 1251 too, which keeps every byte. A code page 1251
+// document is read and written exactly as it always was, every line break written as CR LF. The
+// bytes are made into the document piece by piece: the text is never held whole beside it.
 
 // The format the editor reads the bytes in.
 glimt::DocumentFormat documentFormatOf(std::string_view bytes);

@@ -63,6 +63,12 @@ bool RichEdit::setUnicodeText(QString text, const Progress& progress) {
     return true;
 }
 
+void RichEdit::setLoadedText(editor::TextLoader& loader, bool unicode) {
+    document().setLoaded(loader);
+    unicode_ = unicode;
+    loaded();
+}
+
 void RichEdit::loaded() {
     textReplaced();
     scrollQueued_ = false;

@@ -4,6 +4,7 @@
 #include "WordMark.h"
 #include "core/Editor.h"
 #include "core/TextEncoding.h"
+#include "core/WordCount.h"
 #include "editor/EditorView.h"
 
 #include <QColor>
@@ -62,6 +63,8 @@ public:
     // Likewise with Unicode text, and the document keeps every character from now on.
     void setUnicodeText(QString text);
     bool setUnicodeText(QString text, const Progress& progress);
+    // Likewise with the text a loader made of a file's bytes, code page 1251 or Unicode.
+    void setLoadedText(editor::TextLoader& loader, bool unicode);
     bool isUnicode() const { return unicode_; }
     // Whether the code page can hold every character of the document (line breaks aside).
     bool holdsOnlyCodePage() const { return document().allCodePage(); }
@@ -71,6 +74,10 @@ public:
     // with the result of glimt::highlightPass over this editor. False when progress said stop:
     // the colours set so far stay, and the selection is where the walk would have been.
     bool highlightPass(bool eng, bool rus, const Progress& progress = {});
+    // The Statistics window's figures: glimt::textStatistics of text() in a code page document,
+    // of unicodeText(CrLf) in a Unicode one, counted over the document without either copy.
+    // None when progress said stop.
+    std::optional<glimt::TextStatistics> statistics(const Progress& progress = {}) const;
     // The whole text as the document holds it, each line break the one unit kLineEnd: what a
     // save encodes with no copy in between.
     static constexpr char16_t kLineEnd = u'\n';

@@ -1,8 +1,9 @@
 // The highlighting pass inside the control. Its result is exactly that of the walk over
 // glimt::Editor (core/Highlighter.h), which stays the reference: every character of the set
 // coloured, no colour taken away, the selection left where the walk's last step leaves it and
-// scrolled into view, the modified flag untouched. It reads the document's chunks and writes
-// their colour runs directly instead of selecting each character in turn.
+// scrolled into view, the modified flag untouched. Instead of selecting each character in turn it
+// lays the pass over the document's chunks, which keep it as it was asked (TextDocument's
+// colourWhere): the colours it stands for are worked out where they are read.
 #include "RichEdit.h"
 
 #include "core/LookAlikes.h"
@@ -13,7 +14,7 @@ namespace platform {
 
 namespace {
 
-// Some milliseconds of work between two looks at the events.
+// The stretch between two looks at the events.
 constexpr editor::Pos kStep = 4 << 20;
 
 template <std::size_t N> std::array<bool, 256> tableOf(const std::array<unsigned char, N>& set) {

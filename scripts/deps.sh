@@ -14,7 +14,7 @@ packages=(
     at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin xclip weston qt6-wayland
     desktop-file-utils appstream dpkg-dev file groff-base
     git patch lintian pre-commit python3-jsonschema vim
-    libbenchmark-dev
+    libbenchmark-dev libxtst-dev libxdamage-dev libxfixes-dev
     neovim emacs-nox elpa-eglot
     clang-14 libclang-rt-14-dev clang-format
     strace

@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
-for name in jpeg cp1251 wordcount roundtrip highlight fastpass document words textdocument lsp; do
+for name in jpeg cp1251 wordcount roundtrip highlight fastpass document words textdocument textload lsp; do
     fuzzer="build-fuzz/fuzz/${name}_fuzzer"
     # The fast pass is checked against the walk over every character of texts up to 40,000
     # characters long, some twenty inputs a second: a tenth of the inputs keeps it near the others.
@@ -20,6 +20,8 @@ for name in jpeg cp1251 wordcount roundtrip highlight fastpass document words te
     [ "$name" = fastpass ] && n=$((runs / 10))
     # The document target builds texts of many chunks and checks them whole: some thirty a second.
     [ "$name" = textdocument ] && n=$((runs / 10))
+    # The load target repeats its input up to some 300 KB and reads it twice: a fifth.
+    [ "$name" = textload ] && n=$((runs / 5))
     # The language server: every edit checked against a document read afresh, some 500 a second.
     [ "$name" = lsp ] && n=$((runs / 4))
     # New inputs go to a scratch folder: the seeds in the repository stay as they are.

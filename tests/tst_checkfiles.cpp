@@ -270,11 +270,17 @@ private slots:
         QVERIFY(put(at("work/sub/.glimt-Ab12Cd"), "half"));
         QVERIFY(put(at("work/.glimt-check-x1Y2z3"), "half"));
         QVERIFY(put(at("work/.glimt-notours.txt"), "a file of the user's"));
+        // A write on Windows, in a folder the systems share.
+        QVERIFY(put(at("work/~glimt-00c0ffee12ab.tmp"), "half"));
+        QVERIFY(put(at("work/~glimt-notours.tmp.txt"), "Всё хорошо."));
         const Outcome o = runCheck({"-r", "."}, at("work"));
         QCOMPARE(o.status, 1);
         QCOMPARE(o.err, QByteArray("glimt-check: warning: ./.glimt-check-x1Y2z3: left by a write "
                                    "that was cut short (or one still running); the document "
                                    "beside it holds its old or its new text whole\n"
+                                   "glimt-check: warning: ./~glimt-00c0ffee12ab.tmp: left by a "
+                                   "write that was cut short (or one still running); the "
+                                   "document beside it holds its old or its new text whole\n"
                                    "glimt-check: warning: ./sub/.glimt-Ab12Cd: left by a write "
                                    "that was cut short (or one still running); the document "
                                    "beside it holds its old or its new text whole\n"));

@@ -1,14 +1,17 @@
-// What a long open or highlighting pass shows while it runs, and what Cancel leaves: the busy
-// cursor, the modal progress window naming the operation, and after Cancel on open the document,
-// its colours, its name and its modified flag exactly as they were; after Cancel on the pass the
-// colours set so far. The delays are shortened here so that a small file takes long enough.
+// What a long open, highlighting pass or count of the Statistics shows while it runs, and what
+// Cancel leaves: the busy cursor, the modal progress window naming the operation, and after
+// Cancel on open the document, its colours, its name and its modified flag exactly as they were;
+// after Cancel on the pass the colours set so far; after Cancel on the count no figures. The delays
+// are shortened here so that a small file takes long enough.
 #include "ScriptedShell.h"
 #include "WindowFixture.h"
 #include "forms/Unit1.h"
+#include "forms/Unit3.h"
 #include "platform/LongWork.h"
 #include "platform/RichEdit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -140,6 +143,43 @@ private slots:
         QVERIFY(!edit.colourAt(last + 1).isValid());
         QVERIFY(!edit.colourAt(edit.textLength() - 3).isValid());
         QVERIFY(!edit.isModified());
+    }
+
+    // Statistics of a large document past the delays: the progress window names the count;
+    // Cancel takes the window away with no figures, and the count run to its end shows the
+    // whole document's.
+    void statisticsShowTheirProgress_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("run to its end") << false;
+    }
+
+    void statisticsShowTheirProgress() {
+        QFETCH(bool, cancel);
+        const QString path = w->at("big.txt");
+        QVERIFY(fixture::put(path, bigText('a')));
+        w->open(path);
+        TForm3& form3 = *w->form3;
+        QString words;
+        QString nonSpace;
+        // After the window's own handler, which counts: what it shows once it is up.
+        QObject::connect(&form3, &platform::Form::shown, &form3, [&] {
+            words = form3.findChild<QLabel*>(QStringLiteral("Label5"))->text();
+            nonSpace = form3.findChild<QLabel*>(QStringLiteral("Label7"))->text();
+            QTimer::singleShot(0, &form3, [&form3] { form3.close(); });
+        });
+        Watcher watcher(cancel);
+        w->click("N16");
+        QCOMPARE(watcher.label, QStringLiteral("Подсчет статистики ..."));
+        QVERIFY(watcher.modal);
+        QVERIFY(watcher.busySeen);
+        QCOMPARE(watcher.cancelled, cancel);
+        QVERIFY(!form3.isVisible());
+        QVERIFY(noWindowLeft());
+        // 165,000 lines of 62 letters.
+        QCOMPARE(words, cancel ? QStringLiteral("0") : QStringLiteral("165000"));
+        QCOMPARE(nonSpace, cancel ? QStringLiteral("0") : QStringLiteral("10230000"));
+        QVERIFY(w->messages().isEmpty());
     }
 
     // The progress window comes up over the main window, centred on it.

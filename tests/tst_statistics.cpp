@@ -211,6 +211,44 @@ private slots:
         QCOMPARE(seen.nonSpaceGeometry.y(), 32);
     }
 
+    // Documents of many chunks, against core's count of the whole text as the editor hands it
+    // over (code page with CR LF, or UTF-16 with CR LF): the pattern's length moves where the
+    // chunks' ends fall among its words, and the edits leave chunks of other sizes behind, one
+    // of them holding characters the code page cannot.
+    void figuresOfALargeDocumentAreCoresCount_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("unicode");
+        const QString prose = QStringLiteral("Слово, word-word; ещё: раз?\r\n\tконец.\u00A0x ");
+        const QString wide = QStringLiteral("中文 \U0001F600x, αβ\nж ");
+        for (const bool unicode : {false, true}) {
+            const char* kind = unicode ? "unicode" : "code page";
+            QTest::addRow("%s, prose", kind) << prose << unicode;
+            QTest::addRow("%s, prose and a letter", kind) << prose + u'q' << unicode;
+            QTest::addRow("%s, long words", kind)
+                << QStringLiteral("abcdefghij").repeated(7) + u' ' << unicode;
+            QTest::addRow("%s, outside the code page", kind) << wide << unicode;
+        }
+    }
+
+    void figuresOfALargeDocumentAreCoresCount() {
+        QFETCH(QString, pattern);
+        QFETCH(bool, unicode);
+        setDocument(pattern.repeated(300000 / int(pattern.size())), unicode);
+        platform::RichEdit& edit = Form1->editor();
+        QVERIFY(edit.document().length() > 5 * 32768);
+        edit.setSelStart(70000);
+        edit.insertText(QStringLiteral("x\u4E2D, y"));
+        edit.setSelStart(140001);
+        edit.setSelLength(25000);
+        edit.insertText(QStringLiteral("z"));
+        const glimt::TextStatistics whole =
+            unicode ? glimt::textStatistics(edit.unicodeText(glimt::LineBreak::CrLf))
+                    : glimt::textStatistics(edit.text());
+        const Seen seen = showThroughTheMenu([this] { clickClose(); });
+        QCOMPARE(seen.words, QString::number(whole.words));
+        QCOMPARE(seen.nonSpace, QString::number(whole.nonSpace));
+    }
+
     void countedAfreshEachShowing() {
         setDocument(QStringLiteral("one two"));
         const Seen first = showThroughTheMenu([this] { clickClose(); });

@@ -167,6 +167,57 @@ private slots:
         QCOMPARE(stats.words, wordsByPosition(platform::bytesView(text)));
         QCOMPARE(stats.nonSpace, nonSpaceByPosition(platform::bytesView(text)));
     }
+
+    // A text counted in pieces gives the figures of the whole, wherever the cuts fall: inside a
+    // word, inside a run of separators, between a CR and its LF, between the halves of a pair.
+    void piecesCountAsTheWhole_data() {
+        QTest::addColumn<bool>("unicode");
+        QTest::addColumn<int>("piece");
+        for (const bool unicode : {false, true})
+            for (const int piece : {1, 2, 3, 5, 64, 4095, 32768, 200000})
+                QTest::addRow("%s in pieces of %d", unicode ? "UTF-16" : "code page", piece)
+                    << unicode << piece;
+    }
+
+    void piecesCountAsTheWhole() {
+        QFETCH(bool, unicode);
+        QFETCH(int, piece);
+        const std::u16string common = u"\t\n\r !,-.:;?\u00A0ab\u0436\u4E2D\U0001F600\r\n";
+        std::uint32_t state = 2024;
+        std::u16string units;
+        std::string bytes;
+        while (units.size() < 150000) {
+            state = state * 1664525u + 1013904223u;
+            const unsigned pick = state >> 24;
+            const char16_t u = pick < 200 ? common[pick % common.size()] : char16_t(pick);
+            units += u;
+            bytes += char(pick < 200 ? "\t\n\r !,-.:;?\240ab\346\0\r\n"[pick % 17] : char(pick));
+        }
+        StatisticsCounter counter;
+        const std::size_t size = unicode ? units.size() : bytes.size();
+        for (std::size_t at = 0; at < size; at += std::size_t(piece)) {
+            if (unicode)
+                counter.add(std::u16string_view(units).substr(at, std::size_t(piece)));
+            else
+                counter.add(std::string_view(bytes).substr(at, std::size_t(piece)));
+        }
+        const TextStatistics whole = unicode ? textStatistics(units) : textStatistics(bytes);
+        QVERIFY(whole.words > 1000);
+        QCOMPARE(counter.total().words, whole.words);
+        QCOMPARE(counter.total().nonSpace, whole.nonSpace);
+    }
+
+    // Code page pieces and UTF-16 ones may follow each other, a word running on across them.
+    void piecesOfBothKindsJoin() {
+        StatisticsCounter counter;
+        counter.add(std::string_view("ab, c"));
+        counter.add(std::u16string_view(u"d\u4E2D e"));
+        counter.add(std::string_view("\240f"));
+        counter.add(std::u16string_view(u"\U0001F600"));
+        // "ab", "cd中", "e\u00A0f😀".
+        QCOMPARE(counter.total().words, 3LL);
+        QCOMPARE(counter.total().nonSpace, 9LL);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestWordCount)

@@ -140,6 +140,47 @@ private slots:
         QCOMPARE(allMarks(), checked);
     }
 
+    // After edits that change which lines a sentence runs over, the marks are those a whole
+    // check of the text as it now reads gives: the lines an edit leaves alone keep nothing stale.
+    void editsLeaveTheMarksOfAWholeCheck_data() {
+        // from and to are the document's own places, where a line break is one.
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("the sentence's next line turned English")
+            << "Мы пьём и Bce\r\nхорошо знаем." << 14 << 26 << "we know it" << QStringList{"Bce"};
+        QTest::newRow("a line break taken out: the word joins its sentence")
+            << "Bce\r\nработает." << 3 << 4 << " " << QStringList{"Bce"};
+        QTest::newRow("a line break put in: the word left alone on its line")
+            << "Bce работает." << 3 << 4 << "\n"
+            << QStringList{};
+        QTest::newRow("the line before a marked word's line edited")
+            << "Это так:\r\nмы пьём мoлоко." << 0 << 3 << "Всё" << QStringList{"мoлоко"};
+    }
+    void editsLeaveTheMarksOfAWholeCheck() {
+        QFETCH(QString, before);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, marked);
+        edit().setText(glimt::cp1251::encode(before.toStdU16String()));
+        marker().finish();
+        edit().setSelection(from, to, false);
+        edit().insertText(typed);
+        marker().finish();
+        const QString afterEdits = allMarks();
+        QStringList words;
+        for (const platform::WordMark& m : edit().marks(0, edit().textLength()))
+            words << edit().textBetween(m.pos, m.pos + m.length);
+        QCOMPARE(words.join(u'|'), marked.join(u'|'));
+        // The same text, checked whole.
+        edit().setText(edit().text());
+        marker().finish();
+        QCOMPARE(afterEdits, allMarks());
+    }
+
     void aMendedWordLosesItsMark() {
         edit().setText(glimt::cp1251::encode(u"Мы пьём мoлоко."));
         marker().finish();

@@ -25,11 +25,6 @@ public:
     void assign(const std::uint8_t* colours, std::size_t length);
     // Colours [from, to) of a stretch of the given length.
     void paint(std::size_t from, std::size_t to, std::size_t length, std::uint8_t colour);
-    // Colours every character for which match(i) holds, of a stretch of the given length, in one
-    // pass over the stretch; the others keep theirs.
-    template <class Match>
-    void paintWhere(std::size_t length, std::uint8_t colour, const Match& match);
-
     // The runs from the first that ends after from: each is [previous end, end) in one colour.
     struct Run {
         std::uint16_t end;
@@ -45,37 +40,5 @@ private:
     // Ascending ends, the last one the stretch's length; neighbours differ in colour.
     std::vector<Run> runs_;
 };
-
-template <class Match>
-void ColourRuns::paintWhere(std::size_t length, std::uint8_t colour, const Match& match) {
-    std::vector<Run> out;
-    std::uint8_t current = 0;
-    std::size_t start = 0;
-    // Run by run of the old colours, so that the loop over the characters has one test.
-    const auto over = [&](std::size_t from, std::size_t to, std::uint8_t old) {
-        for (std::size_t i = from; i < to; ++i) {
-            const std::uint8_t now = match(i) ? colour : old;
-            if (now != current) {
-                if (i > start)
-                    push(out, i, current);
-                start = i;
-                current = now;
-            }
-        }
-    };
-    if (runs_.empty()) {
-        over(0, length, 0);
-    } else {
-        std::size_t from = 0;
-        for (const Run& r : runs_) {
-            over(from, r.end, r.colour);
-            from = r.end;
-        }
-    }
-    if (length > start)
-        push(out, length, current);
-    runs_ = std::move(out);
-    settle();
-}
 
 } // namespace platform::editor

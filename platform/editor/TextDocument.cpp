@@ -10,7 +10,7 @@ namespace platform::editor {
 namespace {
 
 // The size a chunk is made at; one that grows past the most a chunk holds is cut in two.
-constexpr std::size_t kTarget = 32768;
+constexpr std::size_t kTarget = kChunkTarget;
 // A chunk an edit leaves smaller than this takes the next one in.
 constexpr std::size_t kSmall = 4096;
 
@@ -167,6 +167,15 @@ bool TextDocument::setUnits(std::u16string_view units, const Progress& progress)
     settled_ = 0;
     history_.clear();
     return true;
+}
+
+void TextDocument::setLoaded(TextLoader& loader) {
+    loader.finish();
+    chunks_ = std::move(loader.chunks_);
+    loader.chunks_.clear();
+    loader.made_ = 0;
+    settled_ = 0;
+    history_.clear();
 }
 
 void TextDocument::settle() const {
@@ -399,19 +408,19 @@ void TextDocument::edit(Pos from, Pos to, std::u16string_view text) {
     std::u16string leftUnits;
     std::vector<std::uint8_t> leftColours;
     first.appendUnits(0, left, leftUnits);
-    first.colours.expand(0, left, first.size(), leftColours);
+    first.colourRange(0, left, leftColours);
     const Chunk& last = *chunks_[b];
     const auto right = std::size_t(to - start(b));
     std::u16string rightUnits;
     std::vector<std::uint8_t> rightColours;
     last.appendUnits(right, last.size(), rightUnits);
-    last.colours.expand(right, last.size(), last.size(), rightColours);
+    last.colourRange(right, last.size(), rightColours);
     // Small pieces are not left behind: the next chunk comes along.
     if (leftUnits.size() + text.size() + rightUnits.size() < kSmall && b + 1 < chunks_.size()) {
         ++b;
         const Chunk& next = *chunks_[b];
         next.appendUnits(0, next.size(), rightUnits);
-        next.colours.expand(0, next.size(), next.size(), rightColours);
+        next.colourRange(0, next.size(), rightColours);
     }
     cutter.add(leftUnits, leftColours.data());
     cutter.add(text, nullptr);
@@ -443,7 +452,7 @@ std::uint8_t TextDocument::colourIndexAt(Pos unit) const {
     if (unit < 0 || unit >= length())
         return 0;
     const std::size_t c = chunkOf(unit);
-    return chunks_[c]->colours.at(std::size_t(unit - start(c)));
+    return chunks_[c]->colourAt(std::size_t(unit - start(c)));
 }
 
 std::optional<glimt::Colour> TextDocument::colourAt(Pos unit) const {
@@ -472,9 +481,8 @@ void TextDocument::colour(Pos from, Pos to, glimt::Colour colour) {
     for (std::size_t c = chunkOf(from); c < chunks_.size() && start(c) < to; ++c) {
         Chunk& chunk = *chunks_[c];
         const Pos base = start(c);
-        chunk.colours.paint(std::size_t(std::max(from, base) - base),
-                            std::size_t(std::min(to, base + Pos(chunk.size())) - base),
-                            chunk.size(), index);
+        chunk.paint(std::size_t(std::max(from, base) - base),
+                    std::size_t(std::min(to, base + Pos(chunk.size())) - base), index);
     }
 }
 
@@ -485,21 +493,13 @@ void TextDocument::colourWhere(const std::array<bool, 256>& set, glimt::Colour c
     if (from >= to)
         return;
     const std::uint8_t index = paletteIndex(colour);
+    // One copy of the set for every chunk the pass covers.
+    const auto shared = std::make_shared<const ByteSet>(set);
     for (std::size_t c = chunkOf(from); c < chunks_.size() && start(c) < to; ++c) {
         Chunk& chunk = *chunks_[c];
         const Pos base = start(c);
-        const auto lo = std::size_t(std::max(from, base) - base);
-        const auto hi = std::size_t(std::min(to, base + Pos(chunk.size())) - base);
-        if (chunk.wide) {
-            chunk.colours.paintWhere(chunk.size(), index, [&](std::size_t i) {
-                return i >= lo && i < hi && set[chunk.byteAt(i)];
-            });
-        } else {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.bytes.data());
-            chunk.colours.paintWhere(chunk.size(), index, [&](std::size_t i) {
-                return i >= lo && i < hi && set[bytes[i]];
-            });
-        }
+        chunk.addPass(shared, std::size_t(std::max(from, base) - base),
+                      std::size_t(std::min(to, base + Pos(chunk.size())) - base), index);
     }
 }
 
@@ -515,7 +515,8 @@ std::size_t TextDocument::heldBytes() const {
                        (starts_.capacity() + breakStarts_.capacity()) * sizeof(Pos);
     for (const auto& chunk : chunks_)
         held += sizeof(Chunk) + chunk->bytes.capacity() + 2 * chunk->units.capacity() +
-                4 * chunk->breaks.capacity() + chunk->colours.bytes();
+                4 * chunk->breaks.capacity() + chunk->colours.bytes() +
+                chunk->passes.capacity() * sizeof(ColourPass);
     return held;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Chunk.h"
+#include "TextLoader.h"
 #include "UndoHistory.h"
 #include "core/Colour.h"
 
@@ -55,6 +56,9 @@ public:
     // with nothing changed, when progress said stop.
     bool setCodePage(std::string_view bytes, const Progress& progress = {});
     bool setUnits(std::u16string_view units, const Progress& progress = {});
+    // The same with the text a loader made of a file's bytes, which it gives up (finished first
+    // if it was not).
+    void setLoaded(TextLoader& loader);
 
     Pos length() const;
     Pos breakCount() const;
@@ -151,6 +155,7 @@ template <class F> void TextDocument::forEachColour(Pos from, Pos to, const F& f
     Pos runStart = from;
     std::uint8_t runColour = 0;
     bool open = false;
+    std::vector<std::uint8_t> scratch;
     for (std::size_t c = chunkOf(from); c < chunks_.size() && start(c) < to; ++c) {
         const Chunk& chunk = *chunks_[c];
         const Pos base = start(c);
@@ -166,8 +171,17 @@ template <class F> void TextDocument::forEachColour(Pos from, Pos to, const F& f
             runColour = colour;
             open = true;
         };
-        if (chunk.colours.automatic()) {
+        if (chunk.automatic()) {
             take(lo, 0);
+            continue;
+        }
+        if (!chunk.passes.empty()) {
+            // Worked out unit by unit where a pass lies over the runs.
+            scratch.clear();
+            chunk.colourRange(std::size_t(lo), std::size_t(hi), scratch);
+            for (std::size_t i = 0; i < scratch.size(); ++i)
+                if (i == 0 || scratch[i] != scratch[i - 1])
+                    take(lo + Pos(i), scratch[i]);
             continue;
         }
         Pos s = 0;

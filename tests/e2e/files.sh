@@ -7,15 +7,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 e2e_glimt "$1"
 
-# Opens "Файл" by its title in the menu bar and walks down to the entry.
-file_menu() {
-    e2e_activate "$E2E_WINDOW"
-    e2e_click "$E2E_WINDOW" 25 8
-    local i
-    for ((i = 0; i < $1; i++)); do xdotool key Down; done
-    xdotool key Return
-}
-
 # In Qt's file dialog the name box has the focus; Tab reaches the type box, where Up picks the
 # first type and Down the second; Shift+Tab goes back to the name.
 dialog_type_name() {
@@ -34,21 +25,21 @@ dialog_type_name() {
 holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
 xdotool type --delay 30 "Cat text"
-file_menu 3 # Сохранить как ...
+e2e_file_menu 3 # Сохранить как ...
 dialog_type_name '^Сохранить как$' 2 doc
 e2e_until "no doc.rtf holding the text after saving with the second type: $(ls "$E2E_DIR")" \
     holds "$E2E_DIR/doc.rtf" "Cat text"
 
 # Change the text, then open the saved file: the question comes first, Enter answers Yes.
 xdotool type --delay 30 " more"
-file_menu 1 # Открыть
+e2e_file_menu 1 # Открыть
 e2e_wait_active '^Подтвердите открытие$'
 xdotool key Return
 dialog_type_name '^Открыть$' 2 doc.rtf
 
 # What came back is written out again under the first type (the dialog opens on the type of the
 # last save) and compared byte for byte.
-file_menu 3
+e2e_file_menu 3
 dialog_type_name '^Сохранить как$' 1 copy
 same() { [ -f "$E2E_DIR/copy.txt" ] && cmp -s "$E2E_DIR/doc.rtf" "$E2E_DIR/copy.txt"; }
 e2e_until "the reopened text differs: '$(cat "$E2E_DIR/copy.txt" 2>/dev/null)'" same

@@ -248,3 +248,60 @@ e2e_editor_lines() {
     e2e_pixels $((wx + 5)) $((wy + 25)) 420 180 | grep -oP 'dark_rows=\K\S+' | tr , '\n' | grep -c . || true
 }
 e2e_shows_lines() { [ "$(e2e_editor_lines)" -eq "$1" ]; }
+
+# Opens "Файл" by its title in the menu bar and walks down to the entry: e2e_file_menu N (1
+# "Открыть", 2 "Сохранить", 3 "Сохранить как ...").
+e2e_file_menu() {
+    e2e_activate "$E2E_WINDOW"
+    e2e_click "$E2E_WINDOW" 25 8
+    local i
+    for ((i = 0; i < $1; i++)); do xdotool key Down; done
+    xdotool key Return
+}
+
+# Into the main window's empty editor, a line of only Latin look-alikes and one of only their
+# Cyrillic twins; then "Выделить" pressed from the keyboard in mode Eng and in mode Rus, and the
+# colours read back from the screen: red on the Latin line alone in Eng, blue on the Cyrillic
+# line alone in Rus. E2E_TYPED, E2E_ENG and E2E_RUS hold the summaries of the editor's text area
+# before the first pass and after each. Usage: e2e_colours_both_ways DELAY (xdotool's, in ms,
+# between the Latin keys).
+e2e_colours_both_ways() {
+    xdotool type --delay "$1" "AaBCcEeHKkMOoPpTXxy"
+    xdotool key Return
+    e2e_type_russian "АаВСсЕеНКкМОоРрТХхУу"
+    local wx wy ww wh
+    read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
+    # The editor's text area, below the menu bar.
+    local region=("$((wx + 5))" "$((wy + 25))" 420 60)
+    # Both lines are there once dark rows reach some 20 rows below the first line's.
+    e2e_both_lines_shown() {
+        E2E_TYPED=$(e2e_pixels "${region[@]}")
+        [ "$(grep -oP 'dark=\d+-\K\d+' <<<"$E2E_TYPED" || echo 0)" -gt 25 ] &&
+            [[ $E2E_TYPED != *dark=none* ]]
+    }
+    e2e_until "the Cyrillic line did not arrive" e2e_both_lines_shown
+    grep -q "red=none" <<<"$E2E_TYPED" || e2e_fail "red before any pass"
+    e2e_region_coloured() {
+        E2E_SEEN=$(e2e_pixels "${region[@]}")
+        [[ $E2E_SEEN != *"$1=none"* ]]
+    }
+    # Tab walks from the editor to "Выделить"; Enter presses the button that has the focus.
+    xdotool key Tab Return
+    e2e_until "no red after the pass in mode Eng" e2e_region_coloured red
+    E2E_ENG=$E2E_SEEN
+    grep -q "blue=none" <<<"$E2E_ENG" || e2e_fail "blue in mode Eng"
+    # Every red row belongs to the first line: the Cyrillic line below stays uncoloured.
+    local red_last dark_last blue_first
+    red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$E2E_ENG")
+    dark_last=$(grep -oP 'dark=\d+-\K\d+' <<<"$E2E_ENG")
+    [ "$red_last" -lt $((dark_last - 10)) ] ||
+        e2e_fail "red reaches the Cyrillic line ($red_last vs $dark_last)"
+    # Tab on to the checked mode button, the arrow checks "Rus", Shift+Tab back to "Выделить",
+    # and the keypad's Enter presses it.
+    xdotool key Tab Right shift+Tab KP_Enter
+    e2e_until "no blue after the pass in mode Rus" e2e_region_coloured blue
+    E2E_RUS=$E2E_SEEN
+    blue_first=$(grep -oP 'blue=\K\d+' <<<"$E2E_RUS")
+    red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$E2E_RUS")
+    [ "$blue_first" -gt "$red_last" ] || e2e_fail "blue on the Latin line ($blue_first vs $red_last)"
+}

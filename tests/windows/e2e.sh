@@ -99,46 +99,10 @@ echo "glimt-check: $compared runs the same on Linux and Windows"
 cp "$check/folder/sub/manual.txt" "$E2E_DIR/manual.txt"
 e2e_glimt "$run" "$dist/glimt.exe"
 
-# Line 1 holds only Latin look-alikes, line 2 their Cyrillic twins.
-xdotool type --delay 40 "AaBCcEeHKkMOoPpTXxy"
-xdotool key Return
-e2e_type_russian "АаВСсЕеНКкМОоРрТХхУу"
-read -r wx wy ww wh < <(e2e_geometry "$E2E_WINDOW")
-region=("$((wx + 5))" "$((wy + 25))" 420 60)
-both_lines() {
-    typed=$(e2e_pixels "${region[@]}")
-    [ "$(grep -oP 'dark=\d+-\K\d+' <<<"$typed" || echo 0)" -gt 25 ] && [[ $typed != *dark=none* ]]
-}
-e2e_until "the Cyrillic line did not arrive" both_lines
-grep -q "red=none" <<<"$typed" || e2e_fail "red before any pass"
-xdotool key Tab Return
-coloured() {
-    seen=$(e2e_pixels "${region[@]}")
-    [[ $seen != *"$1=none"* ]]
-}
-e2e_until "no red after the pass in mode Eng" coloured red
-eng=$seen
-grep -q "blue=none" <<<"$eng" || e2e_fail "blue in mode Eng"
-red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$eng")
-dark_last=$(grep -oP 'dark=\d+-\K\d+' <<<"$eng")
-[ "$red_last" -lt $((dark_last - 10)) ] || e2e_fail "red reaches the Cyrillic line ($red_last vs $dark_last)"
-# To "Rus" with the arrow, back to "Выделить", pressed with the keypad's Enter.
-xdotool key Tab Right shift+Tab KP_Enter
-e2e_until "no blue after the pass in mode Rus" coloured blue
-rus=$seen
-blue_first=$(grep -oP 'blue=\K\d+' <<<"$rus")
-red_last=$(grep -oP 'red=\d+-\K\d+' <<<"$rus")
-[ "$blue_first" -gt "$red_last" ] || e2e_fail "blue on the Latin line ($blue_first vs $red_last)"
-echo "window: Eng $eng; Rus $rus"
+e2e_colours_both_ways 40
+echo "window: Eng $E2E_ENG; Rus $E2E_RUS"
 
 # ---- a code page file through the dialogs -------------------------------------------------------
-file_menu() {
-    e2e_activate "$E2E_WINDOW"
-    e2e_click "$E2E_WINDOW" 25 8
-    local i
-    for ((i = 0; i < $1; i++)); do xdotool key Down; done
-    xdotool key Return
-}
 dialog_name() {
     e2e_wait_active "$1"
     xdotool key ctrl+a
@@ -146,11 +110,11 @@ dialog_name() {
     xdotool key Return
     e2e_wait_gone "$1"
 }
-file_menu 1 # Открыть
+e2e_file_menu 1 # Открыть
 e2e_wait_active '^Подтвердите открытие$'
 xdotool key Return
 dialog_name '^Открыть$' 'manual.txt'
-file_menu 3 # Сохранить как ...
+e2e_file_menu 3 # Сохранить как ...
 dialog_name '^Сохранить как$' 'copy.txt'
 same() { [ -f "$E2E_DIR/copy.txt" ] && cmp -s "$E2E_DIR/manual.txt" "$E2E_DIR/copy.txt"; }
 e2e_until "the code page file saved again differs: $(cmp "$E2E_DIR/manual.txt" "$E2E_DIR/copy.txt" 2>&1)" same

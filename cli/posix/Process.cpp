@@ -1,4 +1,4 @@
-#include "Process.h"
+#include "cli/Process.h"
 
 namespace glimt::check {
 
