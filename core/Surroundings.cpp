@@ -46,6 +46,14 @@ bool isSentenceEnd(char32_t c) {
     return c == U'.' || c == U'!' || c == U'?' || c == U'\u2026';
 }
 
+// Marks that end a sentence run together after a word, up to end ("Так???", "Да?!").
+bool sentenceMarksAfterWord(const std::u32string& t, std::size_t end) {
+    std::size_t k = end;
+    while (k > 0 && isSentenceEnd(t[k - 1]))
+        --k;
+    return k > 0 && k < end && isAlnum(t[k - 1]);
+}
+
 struct Decoded {
     std::u32string text;
     std::vector<std::size_t> offsets; // of each character, and one past the last
@@ -80,7 +88,10 @@ Decoded decodeAround(std::string_view bytes, TextFormat format, std::size_t low,
     const std::size_t to = std::min(high, end + Reach * width);
     switch (format.encoding) {
     case Encoding::Utf8:
-        while (from < begin && (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80)
+        // Inside the text, the look starts at a character's first byte; at the text's start a
+        // stray continuation byte is a character of its own, as the scan read it.
+        while (from > low && from < begin &&
+               (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80)
             ++from;
         return decode(Utf8Source(bytes, from, to), from, begin, end);
     case Encoding::Utf16LE:
@@ -387,7 +398,7 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
             // A sentence ends at a mark after a word ("Так. C", "так»! C"), not at one that
             // stands alone ("ESC ( ! A").
             if (isSentenceEnd(t[k - 1]) && k < t.size() && isBlank(t[k]) && k >= 2 &&
-                (isAlnum(t[k - 2]) || isClosingQuote(t[k - 2])))
+                (isAlnum(t[k - 2]) || isClosingQuote(t[k - 2]) || sentenceMarksAfterWord(t, k - 1)))
                 break;
             if (!isBlank(t[k - 1]))
                 adjacent = false;

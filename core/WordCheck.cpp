@@ -688,7 +688,13 @@ private:
             const bool conjunctionBeforePreposition = w == U"a" && Governing.count(around.next) &&
                                                       !Conjunctions.count(around.next) &&
                                                       !Governing.count(around.previous);
-            if ((isOneLetterName(around.next) && !conjunctionBeforePreposition) ||
+            // A letter after it is a name of a list ("A B", "y і", "y є"), but after the
+            // conjunction "а" a Russian one-letter word is a word ("a я"): no preposition
+            // governs one.
+            const bool nameAfter =
+                isOneLetterName(around.next) &&
+                (w != U"a" || scriptOf(around.next) == s || isLatinLetter(around.next[0]));
+            if ((nameAfter && !conjunctionBeforePreposition) ||
                 (isOneLetterName(around.previous) && scriptOf(around.previous) == s))
                 return;
             if ((Governing.count(around.previous) && !afterConjunction) ||
@@ -852,8 +858,11 @@ private:
             // Nor is it one when an English word stands right beside it: the stem and the
             // ending are an English word with a slip in it, even when the stem is a word too
             // ("ratе is needed", "«Directorу in which»").
+            // And a one-letter ending that completes an English word is that word's last letter
+            // ("Codе", "modе", "datа"): a Russian ending after a name that already ends so would
+            // follow the name's own letter ("Chromeе").
             if (endingTwins && isWord(Language::English, latinised) &&
-                (!isWord(Language::English, stem) || besideEnglish(around) ||
+                (ending.size() == 1 || !isWord(Language::English, stem) || besideEnglish(around) ||
                  clauseOf(around, Script::Latin, false))) {
                 report(Verdict::Mixed, Script::Latin, l, c, Rule::MixedLetters, around);
                 return;

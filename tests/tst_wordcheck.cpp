@@ -285,6 +285,14 @@ private slots:
             << "Где F-RTO сработает при подсчёте пакетов TCP c включённым SACK. Не все адаптеры "
                "управляют чётностью c помощью параметров: «Create a login if you don't have one»."
             << QStringList{"wrong cyr c>с 1:46 [46]", "wrong cyr c>с 1:101 [101]"};
+        QTest::newRow("a one-letter ending that completes an english word is its last letter")
+            << "Поле datа и поля perm и modе."
+            << QStringList{"mixed lat datа>data 1:6 [9]", "mixed lat modе>mode 1:25 [28]"};
+        QTest::newRow("the conjunction before a one-letter word, a letter name before one")
+            << "Ты поднимай, a я буду пыхтеть. Діапазон змінної y є некоректним."
+            << QStringList{"wrong cyr a>а 1:14 [14]"};
+        QTest::newRow("a sentence ends at a run of marks")
+            << "Перенаселение??? C тех пор это не беда." << QStringList{"wrong cyr C>С 1:18 [18]"};
         QTest::newRow("a letter name of another sentence names nothing here")
             << "Нажмите t. Файл открыт c помощью мыши." << QStringList{"wrong cyr c>с 1:24 [24]"};
         QTest::newRow("an english word of twins typed in cyrillic opening an english quote")
@@ -394,6 +402,21 @@ private slots:
         QCOMPARE(applyFixes(cp, {Encoding::Cp1251, false}, inCodePage), cp);
         const auto inUtf8 = checkWords(utf8(text), {Encoding::Utf8, false});
         QCOMPARE(describeAll(inUtf8), QStringList{"mixed lat Noёl>Noël 1:3 [5]"});
+    }
+
+    // A stray byte that starts the text is a character of its own for the look around a word
+    // too: the word after it is still the word before the next one ("о c утра": "c" is a name
+    // after a preposition, in UTF-8 as in UTF-16).
+    void aStrayByteAtTheStartHidesNoWord() {
+        const TextFormat format{Encoding::Utf8, false};
+        QCOMPARE(describeAll(checkWords("\x81"
+                                        "о c утра",
+                                        format)),
+                 QStringList());
+        QCOMPARE(describeAll(checkWords("\x81"
+                                        "о мoлоко",
+                                        format)),
+                 QStringList{"mixed cyr мoлоко>молоко 1:4 [5]"});
     }
 
     // Bytes that do not decode end a word and survive a fix as they are.
