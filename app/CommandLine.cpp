@@ -41,11 +41,12 @@ void describe(QCommandLineParser& parser) {
 }
 
 // A command line the program cannot take ends it with status 2, the wrong use of a command, and
-// the reason on the standard error.
+// the reason on the standard error, in UTF-8 as glimt-check writes (on Windows too, where the
+// narrow code page has no room for the Russian text).
 [[noreturn]] void refuse(const QString& why) {
-    std::fprintf(
-        stderr, "%s\n",
-        qPrintable(QStringLiteral("%1: %2").arg(QCoreApplication::applicationName(), why)));
+    const QByteArray line =
+        QStringLiteral("%1: %2\n").arg(QCoreApplication::applicationName(), why).toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
     std::exit(2);
 }
 

@@ -22,6 +22,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
 read -r -a programs <<<"${GLIMT_SIDE_PROGRAMS:-glimt kwrite mousepad}"
 
+load_start=$(cut -d ' ' -f 1-3 /proc/loadavg)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 missing=()
@@ -62,6 +63,19 @@ export LANG=C.UTF-8 NO_AT_BRIDGE=1 QT_LOGGING_RULES='*=false'
 
 for mib in "${sizes[@]}"; do
     "$dir/bench/mixed_text" $((mib * 1048576)) "$work/text-$mib.txt" utf8
+done
+# What a save cannot do without, from the same run: the file's bytes written anew and synchronised
+# to the disk (dd's fdatasync), the median of three.
+declare -A write_sync
+for mib in "${sizes[@]}"; do
+    times=()
+    for _ in 1 2 3; do
+        t0=$EPOCHREALTIME
+        dd if="$work/text-$mib.txt" of="$work/write.txt" bs=4M conv=fdatasync status=none
+        times+=("$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN {print b - a}')")
+        rm -f "$work/write.txt"
+    done
+    write_sync[$mib]=$(printf '%s\n' "${times[@]}" | sort -g | sed -n 2p)
 done
 # The same text's first line, without its line break: the keys' baseline, typed at its start.
 head -n 1 "$work/text-${sizes[0]}.txt" | tr -d '\r\n' >"$work/line.txt"
@@ -160,6 +174,16 @@ figure() { # program size name
         [ -n "$big" ] && [ -n "$small" ] && [ -n "$chars" ] &&
             awk -v b="$big" -v s="$small" -v c="$chars" 'BEGIN {printf "%.2f\n", (b - s) * 1024 / c}'
         ;;
+    save_ratio)
+        local save
+        save=$(median <<<"${value[$1,$2,save]:-}")
+        [ -z "$save" ] || awk -v s="$save" -v b="${write_sync[$2]}" 'BEGIN {printf "%.2f\n", s / b}'
+        ;;
+    held_mib | peak_mib)
+        local kib
+        kib=$(median <<<"${value[$1,$2,${3%_mib}_kib]:-}")
+        [ -z "$kib" ] || awk -v k="$kib" 'BEGIN {printf "%.0f\n", k / 1024}'
+        ;;
     key_end_above)
         local big small
         big=$(median <<<"${value[$1,$2,key_end_median]:-}")
@@ -174,6 +198,8 @@ shows() { # figure unit
         echo "—"
     elif [ "$2" = s ]; then
         awk -v v="$1" 'BEGIN {if (v < 0.1) printf "%.2f ms\n", v * 1000; else printf "%.3g s\n", v}'
+    elif [ "$2" = × ]; then
+        echo "$1×"
     else
         echo "$1 $2"
     fi
@@ -192,11 +218,17 @@ rows=(
     "key_middle_median|s|Key in the middle (go-to-line), median of $keys"
     "key_middle_slowest|s|Key in the middle, slowest"
     "save|s|Save, to the file written with the typed letters"
+    "save_ratio|×|Save, to write + fdatasync of the same bytes (below)"
     "statistics|s|Statistics, to the window drawn"
     "held_kib|B/char|Memory held once idle, above the one-line file"
     "peak_kib|B/char|Peak memory over the session, above the one-line file"
+    "held_mib|MiB|Memory held once idle"
+    "peak_mib|MiB|Peak memory over the session"
 )
-echo "Median of $runs sessions a program and size; keys $keys a place; any one wait bounded at $bound s."
+echo "Run $(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown),"
+echo "load average $load_start at the start, $(cut -d ' ' -f 1-3 /proc/loadavg) at the end, on $(nproc) processors ($(grep -m 1 'model name' /proc/cpuinfo | cut -d : -f 2 | sed 's/^ //'))."
+echo "Median of $runs sessions a program and size; keys $keys a place; any one wait bounded at $bound s;"
+echo "the ratios are each peer's figure to Glimt's (above 1: Glimt takes less)."
 for mib in "${sizes[@]}"; do
     echo
     chars=$(median <<<"${value[${programs[0]},$mib,characters]:-}")
@@ -233,6 +265,12 @@ for mib in "${sizes[@]}"; do
         fi
         echo "$line"
     done
+    line="| Baseline of the save: write + fdatasync of the file's bytes | $(shows "${write_sync[$mib]}" s) |"
+    for program in "${programs[@]:1}"; do line+=" |"; done
+    if [ -n "$glimt_first" ]; then
+        for program in "${programs[@]:1}"; do line+=" |"; done
+    fi
+    echo "$line"
     line="| Copy and save checked |"
     for program in "${programs[@]}"; do
         line+=" copy: $(tr ' ' '\n' <<<"${value[$program,$mib,copy_check]:-none}" | sort -u | tr '\n' ' ' | tr _ ' ')"

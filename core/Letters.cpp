@@ -46,6 +46,11 @@ std::uint16_t askIcu(char32_t c) {
     const UScriptCode script = uscript_getScript(cp, &error);
     const bool twin = twinOf(c) != 0;
     const bool core = hasCoreTwin(c);
+    // Latin letters of no case (the clicks "ǀ ǁ ǂ ǃ", the glottal stop "ʔ", the ordinals "ª º")
+    // are phonetic signs that Cyrillic writing borrows as they are ("ǂУнкве"): they belong to
+    // neither alphabet, and a word holding one is judged by its other letters.
+    if (U_SUCCESS(error) && script == USCRIPT_LATIN && u_charType(cp) == U_OTHER_LETTER)
+        return k;
     if (U_SUCCESS(error) && script == USCRIPT_LATIN) {
         k |= kind::Latin;
         if (!twin)

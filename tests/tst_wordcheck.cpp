@@ -120,6 +120,8 @@ private slots:
         QTest::newRow("lines do not lend context") << "Купил молоко\nOK" << QStringList();
         QTest::newRow("a name or formula touching a digit")
             << "Формула H2O и порт COM1 заняты" << QStringList();
+        QTest::newRow("a click letter belongs to no alphabet")
+            << "Мови ǂУнкве та мoва" << QStringList{"mixed cyr мoва>мова 1:16 [17]"};
         QTest::newRow("lone C is a typo, not a hundred")
             << "C днём рождения" << QStringList{"wrong cyr C>С 1:1 [1]"};
 
@@ -166,6 +168,8 @@ private slots:
         QTest::newRow("escapes") << "\\nВручную запустить \\a и \\tCтрока" << any << none;
         QTest::newRow("variables and placeholders")
             << "Каталог $HOME, ${x} и {name} c @PACKAGE@" << any << none;
+        QTest::newRow("control characters in caret notation")
+            << "Команда ^BУбаци у запис^B и ^Cвыход" << any << none;
         QTest::newRow("tags and entities")
             << "Нажмите <b>C</b> и <b>o</b>, <a href=\"x\">сайт</a> &amp; далее" << any << none;
         QTest::newRow("options and metavariables")
@@ -188,6 +192,10 @@ private slots:
             << "бит c 31 по 20 и с 7 по 0" << any << QStringList{"wrong cyr c>с 1:5 [5]"};
         QTest::newRow("a preposition at a line's end governs the next line")
             << "значит это женщина c\nдругом" << any << QStringList{"wrong cyr c>с 1:20 [20]"};
+        QTest::newRow("a letter in guillemets is shown, not one of a list of names")
+            << "ЗАГЛАВНАЯ БУКВА «E» C АКУТОМ" << any << QStringList{"wrong cyr C>С 1:21 [21]"};
+        QTest::newRow("an accented letter alone is shown, not a name")
+            << "É ЛАТИНСКАЯ БУКВА C АКУТОМ" << any << QStringList{"wrong cyr C>С 1:19 [19]"};
         QTest::newRow("the russian conjunction after a comma")
             << "Не Plug & Play, а Bug & Pay!" << any << none;
         // Say what it sees: mixed, no safe fix.
@@ -231,6 +239,11 @@ private slots:
         QTest::newRow("latin i in a ukrainian word")
             << "Мiсто"
             << "uk" << QStringList{"mixed cyr Мiсто>Місто 1:1 [2]"};
+        QTest::newRow("a bulgarian e is the verb")
+            << "Файлът не e цял"
+            << "bg" << QStringList{"wrong cyr e>е 1:11 [11]"};
+        QTest::newRow("a kazakh C is the language's name") << "C тақырыптама файлын шығару"
+                                                           << "kk" << none;
         QTest::newRow("a symbol's latin I in russian") << "Ток Iмакс = 10 мА" << any << none;
     }
     void realText() {
@@ -346,6 +359,73 @@ private slots:
         QCOMPARE(applyFixes(bytes, format, findings, FixScope::WholeWords), fixed);
     }
 
+    // One catalogue entry in a language: what its msgid tells of the Latin letters of its msgstr.
+    void catalogueEvidence_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("msgid");
+        QTest::addColumn<QString>("msgstr");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a name of the msgid rendered in part")
+            << "uk"
+            << "  -Z, --selinux-user SEUSER   use a specific SEUSER"
+            << "  -Z, --selinux-user SEКОР   використати вказаного SEКОР" << QStringList();
+        QTest::newRow("a name rendered in part keeps two latin letters or more")
+            << "be"
+            << "APPID ACTION"
+            << "IDПРАГРАМЫ ДЗЕЯННЕ, AДЗЕЯННЕ"
+            << QStringList{"mixed cyr AДЗЕЯННЕ>АДЗЕЯННЕ 7:29 [29]"};
+        QTest::newRow("the msgid's name typed with a slip")
+            << "bg"
+            << "EST"
+            << "ЕSТ" << QStringList{"mixed lat ЕSТ>EST 7:9 [9,11]"};
+        QTest::newRow("twins all: the msgid's spelling")
+            << "sr"
+            << "IPTC data"
+            << "Подаци IPТC" << QStringList{"mixed lat IPТC>IPTC 7:16 [18]"};
+        QTest::newRow("letters the msgid has as a word of their own")
+            << "sr"
+            << "Expected 0x42 (“B”)"
+            << "Очекивао сам 0x42 („Bд)" << QStringList{"mixed cyr Bд>- 7:29 [29]"};
+        QTest::newRow("a msgid letter in a word that turns into a word")
+            << "ru"
+            << "C++ Standard Library"
+            << "Cтандартная библиотека C++"
+            << QStringList{"mixed cyr Cтандартная>Стандартная 7:9 [9]"};
+        QTest::newRow("a name transliterated from the msgid: the twin is not its letter")
+            << "ru"
+            << "Burk,Buurk"
+            << "Бурк,Bуурк" << QStringList{"mixed cyr Bуурк>- 7:14 [14]"};
+        QTest::newRow("a latin twin that is not the msgid's letter")
+            << "sr"
+            << "Man'o'war"
+            << "Ман'о'wар" << QStringList{"mixed lat wар>- 7:15 [16,17]"};
+        QTest::newRow("a fix that is the msgid's word")
+            << "be"
+            << "Open new thunar instances"
+            << "Адкрываць новыя асобнікі Тhunar"
+            << QStringList{"mixed lat Тhunar>Thunar 7:34 [34]"};
+        QTest::newRow("two letters among keywords of both alphabets")
+            << "bg"
+            << "microsecond,us,μs"
+            << "микросекунда,us,uс,μс" << QStringList{"mixed lat uс>- 7:25 [26]"};
+        QTest::newRow("two letters in a sentence of one alphabet")
+            << "be"
+            << "Spiral (CW)"
+            << "Спіральны (ЗC) узор" << QStringList{"mixed cyr ЗC>ЗС 7:20 [21]"};
+    }
+    void catalogueEvidence() {
+        QFETCH(QString, language);
+        QFETCH(QString, msgid);
+        QFETCH(QString, msgstr);
+        QFETCH(QStringList, expected);
+        const QString po =
+            "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+            "\"Language: " +
+            language + "\\n\"\n\nmsgid \"" + msgid + "\"\nmsgstr \"" + msgstr + "\"\n";
+        const std::string bytes = utf8(po);
+        QCOMPARE(describeAll(checkWords(bytes, detectFormat(bytes))), expected);
+    }
+
     // The same text in every encoding: the same findings, and the fix rewrites exactly the
     // intruders' bytes.
     void encodings_data() {
@@ -393,6 +473,33 @@ private slots:
             QCOMPARE(describeAll(checkWords(encoded(text, format), format)), expected);
     }
 
+    // The scan counts plain words of one alphabet by a shortcut; the findings are the full path's
+    // wherever a word's count, token or neighbours decide a verdict, in every encoding. The words
+    // that decide stand before a comma or a blank, where the shortcut is taken.
+    void scanShortcutChangesNoFinding_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a sentence of twins leaning on its line") << "xop. Жизнь, прекрасна, ";
+        QTest::newRow("a word with a letter of a third script") << "Это xop l\u03B1mp, ";
+        QTest::newRow("a Roman numeral of untwinned letters") << "Это xop DL, CD, ";
+        QTest::newRow("a word after a digit") << "Это xop 2lamp, ";
+        QTest::newRow("a word before a digit") << "Это xop lamp2.";
+        QTest::newRow("a token joined by a hyphen") << "Это lamp-xop, xop-lamp.";
+        QTest::newRow("a combining mark in a word") << "Это xop la\u0301mp, ";
+        QTest::newRow("the text's end after a word") << "Это xop lamp";
+        QTest::newRow("line breaks of every kind") << "Это\rxop lamp\r\nЖук xop\nlamp";
+        QTest::newRow("one-letter words weighed by count") << "Он и я, c ним. Dog cat, а tree";
+    }
+    void scanShortcutChangesNoFinding() {
+        QFETCH(QString, text);
+        for (const TextFormat format :
+             {TextFormat{Encoding::Cp1251, false}, TextFormat{Encoding::Utf8, false},
+              TextFormat{Encoding::Utf16LE, false}}) {
+            const std::string bytes = encoded(text, format);
+            QCOMPARE(describeAll(checkWords(bytes, format)),
+                     describeAll(checkWordsFully(bytes, format)));
+        }
+    }
+
     // A twin the code page cannot hold is no fix there, and the rest of the text is untouched.
     void noSafeFixWhereTheEncodingLacksTheTwin() {
         const QString text = "A Noёl tree";
@@ -429,6 +536,18 @@ private slots:
         QCOMPARE(applyFixes(bytes, {Encoding::Utf8, false}, findings),
                  std::string("мо\xFF"
                              "локо \xC3 молоко"));
+    }
+
+    // A stray byte where the text starts is a character of its own, as the scan reads it: the
+    // look around a word on the next line is not taken for one cut short there, and the
+    // preposition "о" still governs the one-letter word after it.
+    void aStrayByteFirstCutsNoWordOfTheNextLine() {
+        const std::string bytes = "\xBA\nо c утра";
+        const TextFormat utf16{Encoding::Utf16LE, false};
+        const auto inUtf8 = checkWords(bytes, {Encoding::Utf8, false});
+        QCOMPARE(describeAll(inUtf8), QStringList());
+        QCOMPARE(describeAll(inUtf8),
+                 describeAll(checkWords(encoded(QString("\uFFFD\nо c утра"), utf16), utf16)));
     }
 
     // --mode parity: exactly the characters the window's walk colours, over the same text.

@@ -27,9 +27,13 @@ zcat "$manual" | grep -v '^\.' | sed -n '1,60p' |
     sed 's/молоко/мoлоко/; 1s/^/Я пью мoлоко и читаю. /' | iconv -c -f UTF-8 -t CP1251 |
     sed 's/$/\r/' >"$check/folder/sub/manual.txt"
 cp "$check/utf8.txt" "$check/folder/sub/Тест.TXT"
+# What writes cut short leave beside a document, on either system: both builds warn of each.
+echo half >"$check/folder/~glimt-00c0ffee12ab.tmp"
+echo half >"$check/folder/sub/.glimt-Ab12Cd"
 compared=0
 # The names a walk of -r makes are joined with the system's separator: in the paths alone (a
-# text line's name before its first colon, a JSON line's "path"), backslashes become slashes.
+# text line's name before its first colon, a warning's after "warning: ", a JSON line's "path"),
+# backslashes become slashes.
 separators() {
     python3 -c '
 import json, sys
@@ -38,6 +42,10 @@ for line in sys.stdin.read().split("\n"):
         d = json.loads(line)
         d["path"] = d["path"].replace("\\", "/")
         line = json.dumps(d, ensure_ascii=False, separators=(",", ":"))
+    elif line.startswith("glimt-check: warning: "):
+        lead, rest = line.split(": warning: ", 1)
+        head, rest = rest.split(":", 1)
+        line = lead + ": warning: " + head.replace("\\", "/") + ":" + rest
     elif ":" in line:
         head, rest = line.split(":", 1)
         line = head.replace("\\", "/") + ":" + rest
@@ -73,6 +81,8 @@ for f in utf8.txt cp1251.txt utf16le.txt utf16be.txt folder/sub/manual.txt; do
     same_output --mode=rus "$f"
 done
 WALK=1 same_output -r folder
+[ "$(grep -c ': left by a write that was cut short' "$E2E_DIR/windows.out")" = 2 ] ||
+    e2e_fail "the walk did not warn of both leftovers: $(grep warning "$E2E_DIR/windows.out")"
 WALK=1 same_output -r --format=json folder
 WALK=1 same_output -j 3 -r .
 # --fix through the file layer: the same bytes come out.
@@ -92,6 +102,16 @@ done
 out=$(cd "$check/folder/sub" && "$run" "$dist/glimt-check.exe" "Тест.TXT" 2>&1) || true
 [[ $out == Тест.TXT:* ]] || e2e_fail "glimt-check.exe did not read the Cyrillic name: $out"
 echo "glimt-check: $compared runs the same on Linux and Windows"
+
+# ---- glimt.exe's command line ----------------------------------------------------------------------
+# One it cannot take: the reason on the standard error and status 2, as on Linux, no window.
+status=0
+"$run" "$dist/glimt.exe" --bogus >"$E2E_DIR/refused.out" 2>"$E2E_DIR/refused.err" || status=$?
+[ "$status" = 2 ] || e2e_fail "glimt.exe --bogus: status $status: $(cat "$E2E_DIR/refused.err")"
+# In UTF-8, as glimt-check writes: no "?" for a letter the narrow code page lacks.
+grep -q '^Glimt: [^?]*bogus' "$E2E_DIR/refused.err" ||
+    e2e_fail "glimt.exe --bogus said: $(cat "$E2E_DIR/refused.err")"
+echo "command line: $(tr -d '\r' <"$E2E_DIR/refused.err")"
 
 # ---- the window ---------------------------------------------------------------------------------
 # The display Wine's services already run on, when scripts/windows/test.sh made one.
