@@ -7,6 +7,8 @@
 #include "TextSource.h"
 #include "Twins.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <set>
 
@@ -113,7 +115,9 @@ struct Group {
     const std::set<std::u32string>* idWords = nullptr;
 };
 
-template <class Source> class Scanner {
+// Quick: plain genuine words take the scan's shortcut; without it every word takes the full path
+// (checkWordsFully, for the tests that show the two agree).
+template <class Source, bool Quick = true> class Scanner {
 public:
     Scanner(std::string_view bytes, TextFormat format, const CheckOptions& options)
         : bytes_(bytes), format_(format), options_(options),
@@ -151,46 +155,48 @@ private:
         std::uint16_t kinds = 0;
         Char c;
         bool inWord = false, hyphenPending = false, prevDigit = false, prevCR = false;
-        bool sentenceStart = true;
         for (;;) {
-            if constexpr (Source::HasFilter) {
-                if (sentenceStart) {
-                    // A sentence that cannot hold a finding is passed over (SentenceFilter.h).
-                    sentenceStart = false;
-                    const SentenceFilter::Result r = source.lookAhead();
-                    if (r.plain && r.end > source.position()) {
-                        if (r.alphabet) {
-                            const Script a = r.alphabet == 1 ? Script::Latin : Script::Cyrillic;
-                            line_context_.count(a);
-                            sentence_.count(a);
-                        }
-                        column += r.characters;
-                        source.seek(r.end);
-                        prevCR = hyphenPending = prevDigit = false;
-                    }
-                }
-            }
             if (!source.next(c))
                 break;
             const std::uint16_t k = c.kind;
             if (k & (kind::Letter | kind::Mark)) {
                 ++column;
-                if (inWord) {
-                    kinds |= k;
-                    continue;
-                }
                 prevCR = false;
                 if (!(k & kind::Letter)) { // a mark with no letter before it
                     hyphenPending = prevDigit = false;
                     continue;
                 }
+                // The word's letters in a loop of their own. Most words are genuine (one alphabet,
+                // a letter without a core twin, a blank or a punctuation mark after them, a token
+                // of their own): they are only counted, without a candidate's bookkeeping.
+                const std::size_t start = source.position() - c.size;
+                const std::uint32_t first = column;
+                kinds = k;
+                Char d;
+                bool more;
+                while ((more = source.next(d)) && (d.kind & (kind::Letter | kind::Mark))) {
+                    kinds |= d.kind;
+                    ++column;
+                }
+                if (Quick && more && !hyphenPending && !prevDigit &&
+                    !(d.kind & (kind::Special | kind::Letter | kind::Mark))) {
+                    if (const Script s = genuine(kinds); s != Script::Unknown) {
+                        sentence_.count(s);
+                        line_context_.count(s);
+                        ++column;
+                        prevCR = false;
+                        continue;
+                    }
+                }
+                // Anything else takes the full path from the character after the word.
+                if (more)
+                    source.seek(source.position() - d.size);
                 inWord = true;
-                word_ = {source.position() - c.size, 0, line_, column, 0, 0, prevDigit, 0};
+                word_ = {start, 0, line_, first, 0, 0, prevDigit, 0};
                 if (!hyphenPending)
                     newToken();
                 word_.token = token_;
                 hyphenPending = false;
-                kinds = k;
                 continue;
             }
             if (inWord) {
@@ -207,7 +213,6 @@ private:
                 ++column;
                 continue;
             }
-            sentenceStart = true;
             if (k & kind::CarriageReturn) {
                 endLine();
                 column = 0;
@@ -226,8 +231,6 @@ private:
             ++column;
             if ((k & kind::SentenceEnd) && endsSentence<Source>(bytes_, source.position(), high_))
                 endSentence();
-            else if (!(k & kind::SentenceEnd))
-                sentenceStart = false;
         }
         if (inWord) {
             word_.kinds = kinds;
@@ -244,6 +247,18 @@ private:
         bool touchesDigit;
         std::uint32_t length;
     };
+
+    // The alphabet of a word that counts for its sentence as endWord counts it, with nothing else
+    // to do: one alphabet, a letter without a core twin, no Roman numeral. Unknown otherwise.
+    static Script genuine(std::uint16_t w) {
+        const bool latin = w & kind::Latin, cyrillic = w & kind::Cyrillic;
+        if (latin == cyrillic || (w & kind::OtherScript))
+            return Script::Unknown;
+        if (latin)
+            return (w & kind::LatinNoCoreTwin) && (w & kind::NotRoman) ? Script::Latin
+                                                                       : Script::Unknown;
+        return (w & kind::CyrillicNoCoreTwin) ? Script::Cyrillic : Script::Unknown;
+    }
 
     void newToken() {
         token_ = static_cast<std::uint32_t>(tokens_.size());
@@ -439,6 +454,119 @@ private:
         return false;
     }
 
+    static char32_t lower(char32_t c) {
+        return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+    }
+
+    // The Latin letters a Cyrillic letter is written with when a name is transliterated one
+    // letter for one (the letters written with two, "ж" or "ш", stand for none).
+    static std::u32string_view latinOf(char32_t cyrillic) {
+        switch (lower(cyrillic)) {
+        case U'а':
+        case U'ә':
+            return U"a";
+        case U'б':
+            return U"b";
+        case U'в':
+            return U"vw";
+        case U'г':
+            return U"gh";
+        case U'ґ':
+        case U'ғ':
+            return U"g";
+        case U'д':
+        case U'ђ':
+            return U"d";
+        case U'е':
+        case U'ё':
+        case U'є':
+        case U'э':
+            return U"e";
+        case U'з':
+            return U"z";
+        case U'и':
+            return U"iy";
+        case U'й':
+            return U"jyi";
+        case U'і':
+        case U'ї':
+            return U"i";
+        case U'ј':
+            return U"j";
+        case U'к':
+        case U'қ':
+            return U"kcq";
+        case U'л':
+            return U"l";
+        case U'м':
+            return U"m";
+        case U'н':
+        case U'ң':
+            return U"n";
+        case U'о':
+        case U'ө':
+            return U"o";
+        case U'п':
+            return U"p";
+        case U'р':
+            return U"r";
+        case U'с':
+            return U"sc";
+        case U'т':
+            return U"t";
+        case U'у':
+            return U"uy";
+        case U'ў':
+            return U"uw";
+        case U'ұ':
+        case U'ү':
+            return U"u";
+        case U'ф':
+            return U"f";
+        case U'х':
+            return U"hx";
+        case U'һ':
+            return U"h";
+        case U'ц':
+        case U'ћ':
+            return U"c";
+        case U'ы':
+            return U"y";
+        default:
+            return {};
+        }
+    }
+    static bool transliterates(char32_t cyrillic, char32_t latin) {
+        return latinOf(cyrillic).find(lower(latin)) != std::u32string_view::npos;
+    }
+
+    // Whether the fix of a word that transliterates a word of its msgid letter for letter
+    // ("Bуурк" of "Buurk", "wар" of "war") turns each letter into what stands in the msgid at
+    // its place: the Cyrillic twin of a Latin "B" is "В", where the name wants "Б", and a Latin
+    // "p" for "р" is no "r". Words with no such msgid word pass.
+    bool fixKeepsTransliteration(std::u32string_view w, Script own) const {
+        if (!group_ || !group_->idWords)
+            return true;
+        for (const std::u32string& id : *group_->idWords) {
+            if (id.size() != w.size())
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; same && i < w.size(); ++i)
+                same =
+                    isLatinLetter(w[i]) ? lower(id[i]) == lower(w[i]) : transliterates(w[i], id[i]);
+            if (!same)
+                continue;
+            for (std::size_t i = 0; i < w.size(); ++i) {
+                if (isLatinLetter(w[i]) != (own == Script::Cyrillic))
+                    continue;
+                const char32_t t = twinOf(w[i]);
+                if (own == Script::Latin ? lower(t) != lower(id[i]) : !transliterates(t, id[i]))
+                    return false;
+            }
+        }
+        return true;
+    }
+
     static bool isCapital(char32_t c) {
         return (c >= U'A' && c <= U'Z') || (c >= U'\u0400' && c <= U'\u042F');
     }
@@ -615,11 +743,16 @@ private:
                                                                 : Script::Unknown;
         };
         if (w.size() == 1) {
-            // A preposition, a conjunction or the article governs the word after it.
-            static constexpr std::u32string_view RussianOnes = U"coayCOABK";
+            // A preposition, a conjunction or the article governs the word after it; a Latin
+            // letter is one typed in the wrong alphabet only where its twin is such a word of the
+            // sentence's language (a Kazakh "C" is the language's name, a Bulgarian "e" the verb).
             static constexpr std::u32string_view EnglishOnes = U"\u0430\u0410";
-            const bool known = s == Script::Latin ? RussianOnes.find(w[0]) != std::u32string::npos
-                                                  : EnglishOnes.find(w[0]) != std::u32string::npos;
+            const char32_t twin = twinOf(w[0]);
+            const bool known = s == Script::Latin
+                                   ? twin && hasCoreTwin(w[0]) &&
+                                         oneLetterWords(cyrillicLanguage(around)).find(twin) !=
+                                             std::u32string::npos
+                                   : EnglishOnes.find(w[0]) != std::u32string::npos;
             if (!known || around.columnAfter)
                 return;
             // "c 31 по 20", "c 5 до 10": the preposition before a number and its range's end.
@@ -642,7 +775,8 @@ private:
             if (s == Script::Latin && around.otherLetterName)
                 return;
             if (isOneLetterName(around.next) ||
-                (isOneLetterName(around.previous) && scriptOf(around.previous) == s))
+                (isOneLetterName(around.previous) && scriptOf(around.previous) == s &&
+                 !around.previousQuoted))
                 return;
             // After a preposition or a conjunction a letter is what they govern: a name ("от a
             // до z", "x и y", "в y").
@@ -805,6 +939,8 @@ private:
         if (sure && own == Script::Cyrillic && keepsMsgidLetters(text) &&
             !isWord(cyrillicLanguage(around), inScript(text, own)))
             sure = false;
+        if (sure && own != Script::Unknown && !fixKeepsTransliteration(text, own))
+            sure = false;
         // Two letters, one of each alphabet, in a sentence of both or of none, and neither
         // spelling a word ("uс" beside "us" among keywords): nothing tells which one was meant.
         if (sure && l.all.size() == 2 && (latinGenuine || cyrillicGenuine) &&
@@ -963,7 +1099,7 @@ std::set<std::u32string> idWords(std::string_view bytes, const CatalogueEntry& e
     return out;
 }
 
-template <class Source>
+template <class Source, bool Quick>
 std::vector<WordFinding> checkCatalogue(std::string_view bytes, TextFormat format,
                                         const CheckOptions& options, const Catalogue& c) {
     std::vector<Segment> segments;
@@ -983,7 +1119,7 @@ std::vector<WordFinding> checkCatalogue(std::string_view bytes, TextFormat forma
                 groups.push_back({&words.back()});
         }
     }
-    Scanner<Source> scanner(bytes, format, options);
+    Scanner<Source, Quick> scanner(bytes, format, options);
     if (const auto l = languageNamed(c.language))
         scanner.catalogueLanguage_ = *l == Language::English ? Language::Auto : *l;
     return scanner.run(segments, groups);
@@ -991,8 +1127,11 @@ std::vector<WordFinding> checkCatalogue(std::string_view bytes, TextFormat forma
 
 } // namespace
 
-std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
-                                    const CheckOptions& options) {
+namespace {
+
+template <bool Quick>
+std::vector<WordFinding> check(std::string_view bytes, TextFormat format,
+                               const CheckOptions& options) {
     if (isCatalogue(bytes, format, options)) {
         const Catalogue c = readCatalogue(bytes, format.encoding == Encoding::Utf8);
         const std::string charset = foreignCharset(c);
@@ -1000,25 +1139,37 @@ std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
             std::string utf8;
             if (convertCharset(bytes, charset, "UTF-8", utf8)) {
                 // The findings of the text as UTF-8: their lines and columns are the file's.
-                return checkCatalogue<Utf8Source>(utf8, {Encoding::Utf8, false}, options,
-                                                  readCatalogue(utf8, true));
+                return checkCatalogue<Utf8Source, Quick>(utf8, {Encoding::Utf8, false}, options,
+                                                         readCatalogue(utf8, true));
             }
         } else {
             const std::string n = lowerAscii(c.charset);
             if (n == "utf-8" || n == "utf8")
                 format.encoding = Encoding::Utf8;
             if (format.encoding == Encoding::Utf8)
-                return checkCatalogue<Utf8Source>(bytes, format, options,
-                                                  readCatalogue(bytes, true));
-            return checkCatalogue<Cp1251Source>(bytes, format, options, c);
+                return checkCatalogue<Utf8Source, Quick>(bytes, format, options,
+                                                         readCatalogue(bytes, true));
+            return checkCatalogue<Cp1251Source, Quick>(bytes, format, options, c);
         }
     }
     return withSource(bytes, format, [&](auto source) {
         using Source = decltype(source);
         const std::size_t begin = textStart(bytes, format);
-        Scanner<Source> scanner(bytes, format, options);
+        Scanner<Source, Quick> scanner(bytes, format, options);
         return scanner.run({{begin, bytes.size(), 1, 1, true}}, {});
     });
+}
+
+} // namespace
+
+std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
+                                    const CheckOptions& options) {
+    return check<true>(bytes, format, options);
+}
+
+std::vector<WordFinding> checkWordsFully(std::string_view bytes, TextFormat format,
+                                         const CheckOptions& options) {
+    return check<false>(bytes, format, options);
 }
 
 std::string applyFixes(std::string_view bytes, TextFormat format,
