@@ -2,7 +2,8 @@
 // Whether what a program gave back (its clipboard, the file it saved) is the text it was given,
 // taken piece by piece as it comes so that a gigabyte is never held twice: the same bytes, or
 // the same text with LF where the file had CR LF, and with the run of letters typed into it
-// (one letter, typed at one or two places) where the bench typed them.
+// (one letter, typed at one or two places) where the bench typed them; the changes some programs
+// make on saving (spaces off a line's end, a line break after the last line) are named.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -33,13 +34,15 @@ public:
             std::snprintf(where, sizeof where, "differs at byte %zu of %zu", at_, original_.size());
             return where;
         }
-        if (at_ < original_.size()) {
+        if (at_ < original_.size() && endOfSpaces() != original_.size()) {
             std::snprintf(where, sizeof where, "only %zu of %zu bytes", at_, original_.size());
             return where;
         }
         std::string out = lf_ ? "same text, LF line breaks" : "same bytes";
         for (std::size_t i = 0; i < typedLines_.size(); ++i)
             out += (i ? ", " : ", letters typed at line ") + std::to_string(typedLines_[i]);
+        if (stripped_ || at_ < original_.size())
+            out += ", spaces at a line's end taken off";
         // A line break after the last line is what some programs add on saving.
         if (trailingBreak_)
             out += ", a line break added at the end";
@@ -84,6 +87,14 @@ private:
                 ++typedFound_;
                 return;
             }
+            // Spaces at the end of a line, which some programs take off the lines edited.
+            const std::size_t end = endOfSpaces();
+            if (end != at_ &&
+                (end == original_.size() || original_[end] == '\r' || original_[end] == '\n')) {
+                at_ = end;
+                stripped_ = true;
+                return take(c);
+            }
             differs_ = true;
             return;
         }
@@ -99,6 +110,13 @@ private:
         differs_ = true;
     }
 
+    std::size_t endOfSpaces() const {
+        std::size_t end = at_;
+        while (end < original_.size() && (original_[end] == ' ' || original_[end] == '\t'))
+            ++end;
+        return end;
+    }
+
     std::string_view original_;
     char typed_;
     std::size_t at_ = 0;
@@ -107,6 +125,7 @@ private:
     std::size_t line_ = 1;
     std::vector<std::size_t> typedLines_;
     bool inTyped_ = false;
+    bool stripped_ = false;
     bool lf_ = false;
     bool differs_ = false;
     bool trailingBreak_ = false;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -103,11 +104,24 @@ int main(int argc, char* argv[]) {
     // The open's own peak, from the memory held just before it.
     resetPeakResident();
     const long long beforeOpen = residentKiB();
+    // The first screen: the start of the text painted while the rest is read, or, where it all
+    // came at once, the whole of it painted.
+    QElapsedTimer sinceOpen;
+    double firstScreen = -1;
+    const QMetaObject::Connection shown =
+        QObject::connect(&edit, &platform::RichEdit::previewShown, &edit, [&] {
+            if (firstScreen < 0)
+                firstScreen = double(sinceOpen.nsecsElapsed()) / 1e9;
+        });
     const double open = bench::timed([&] {
+        sinceOpen.start();
         w.form1.openDocument(QString::fromStdString(path));
         settle(w.form1);
     });
-    row("Open, to the text painted", open, "read + convert", readConvert, "≤ 0.3 s at 100 MiB");
+    QObject::disconnect(shown);
+    row("Open, to the first screen painted", firstScreen < 0 ? open : firstScreen, "read + convert",
+        readConvert, "≤ 0.3 s at 100 MiB, ≤ 1 s at 1 GiB");
+    row("Open, to the whole text painted", open, "read + convert", readConvert, "");
     const long long held = residentKiB();
     const long long openPeak = peakResidentKiB() - beforeOpen;
 

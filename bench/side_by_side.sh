@@ -64,6 +64,19 @@ export LANG=C.UTF-8 NO_AT_BRIDGE=1 QT_LOGGING_RULES='*=false'
 for mib in "${sizes[@]}"; do
     "$dir/bench/mixed_text" $((mib * 1048576)) "$work/text-$mib.txt" utf8
 done
+# What a save cannot do without, from the same run: the file's bytes written anew and synchronised
+# to the disk (dd's fdatasync), the median of three.
+declare -A write_sync
+for mib in "${sizes[@]}"; do
+    times=()
+    for _ in 1 2 3; do
+        t0=$EPOCHREALTIME
+        dd if="$work/text-$mib.txt" of="$work/write.txt" bs=4M conv=fdatasync status=none
+        times+=("$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN {print b - a}')")
+        rm -f "$work/write.txt"
+    done
+    write_sync[$mib]=$(printf '%s\n' "${times[@]}" | sort -g | sed -n 2p)
+done
 # The same text's first line, without its line break: the keys' baseline, typed at its start.
 head -n 1 "$work/text-${sizes[0]}.txt" | tr -d '\r\n' >"$work/line.txt"
 
@@ -161,6 +174,11 @@ figure() { # program size name
         [ -n "$big" ] && [ -n "$small" ] && [ -n "$chars" ] &&
             awk -v b="$big" -v s="$small" -v c="$chars" 'BEGIN {printf "%.2f\n", (b - s) * 1024 / c}'
         ;;
+    save_ratio)
+        local save
+        save=$(median <<<"${value[$1,$2,save]:-}")
+        [ -z "$save" ] || awk -v s="$save" -v b="${write_sync[$2]}" 'BEGIN {printf "%.2f\n", s / b}'
+        ;;
     held_mib | peak_mib)
         local kib
         kib=$(median <<<"${value[$1,$2,${3%_mib}_kib]:-}")
@@ -180,6 +198,8 @@ shows() { # figure unit
         echo "—"
     elif [ "$2" = s ]; then
         awk -v v="$1" 'BEGIN {if (v < 0.1) printf "%.2f ms\n", v * 1000; else printf "%.3g s\n", v}'
+    elif [ "$2" = × ]; then
+        echo "$1×"
     else
         echo "$1 $2"
     fi
@@ -198,6 +218,7 @@ rows=(
     "key_middle_median|s|Key in the middle (go-to-line), median of $keys"
     "key_middle_slowest|s|Key in the middle, slowest"
     "save|s|Save, to the file written with the typed letters"
+    "save_ratio|×|Save, to write + fdatasync of the same bytes (below)"
     "statistics|s|Statistics, to the window drawn"
     "held_kib|B/char|Memory held once idle, above the one-line file"
     "peak_kib|B/char|Peak memory over the session, above the one-line file"
@@ -244,6 +265,12 @@ for mib in "${sizes[@]}"; do
         fi
         echo "$line"
     done
+    line="| Baseline of the save: write + fdatasync of the file's bytes | $(shows "${write_sync[$mib]}" s) |"
+    for program in "${programs[@]:1}"; do line+=" |"; done
+    if [ -n "$glimt_first" ]; then
+        for program in "${programs[@]:1}"; do line+=" |"; done
+    fi
+    echo "$line"
     line="| Copy and save checked |"
     for program in "${programs[@]}"; do
         line+=" copy: $(tr ' ' '\n' <<<"${value[$program,$mib,copy_check]:-none}" | sort -u | tr '\n' ' ' | tr _ ' ')"

@@ -6,8 +6,14 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <shared_mutex>
+#include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #ifdef _WIN32
@@ -48,13 +54,27 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u32string_view w) const {
+        return std::hash<std::u32string_view>{}(w);
+    }
+};
+
 // One dictionary: libhunspell's handle is not safe to share between threads, so each call
-// holds the mutex; the engine asks only about its rare ambiguous words.
+// holds the mutex. Its answers are kept: a text asks about the same few words again and again
+// (the twins of its look-alike words), and a kept answer is read by any number of threads at
+// once, where hunspell would take them one at a time.
 struct Dictionary {
     std::once_flag loaded;
     Hunhandle* handle = nullptr;
     UConverter* converter = nullptr; // null for a UTF-8 dictionary
     std::mutex m;
+    std::shared_mutex answersLock;
+    std::unordered_map<std::u32string, bool, WordHash, std::equal_to<>> answers;
+    // Past this many the answers are forgotten and gathered anew, so that a text of ever new
+    // words does not grow the memory without end.
+    static constexpr std::size_t MaxAnswers = 1 << 16;
 
     ~Dictionary() {
         if (handle)
@@ -89,6 +109,20 @@ struct Dictionary {
     }
 
     bool spell(std::u32string_view word) {
+        {
+            std::shared_lock lock(answersLock);
+            if (const auto it = answers.find(word); it != answers.end())
+                return it->second;
+        }
+        const bool answer = ask(word);
+        std::unique_lock lock(answersLock);
+        if (answers.size() >= MaxAnswers)
+            answers.clear();
+        answers.emplace(word, answer);
+        return answer;
+    }
+
+    bool ask(std::u32string_view word) {
         std::string bytes;
         if (!converter) {
             for (const char32_t c : word) {
@@ -142,7 +176,21 @@ struct Lexicon::Private {
         if (language == Language::Auto || i >= Languages)
             return nullptr;
         Dictionary& dictionary = dictionaries[i];
-        std::call_once(dictionary.loaded, [&] { dictionary.load(folders, language); });
+        std::call_once(dictionary.loaded, [&] {
+            // Every verdict that asks a Cyrillic language's dictionary asks the English one
+            // too: the two are read at once, on a thread of their own, which halves the wait.
+            std::thread english;
+            if (language != Language::English) {
+                try {
+                    english = std::thread([this] { get(Language::English); });
+                } catch (const std::system_error&) {
+                    // No thread to be had: English is read when it is first asked.
+                }
+            }
+            dictionary.load(folders, language);
+            if (english.joinable())
+                english.join();
+        });
         return dictionary.handle ? &dictionary : nullptr;
     }
 };

@@ -4,6 +4,8 @@
 #include "TextSource.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace glimt::words {
 
@@ -52,16 +54,42 @@ struct Decoded {
     std::size_t a = 0, b = 0;         // the word's characters
 };
 
+// The characters of [from, to), the word [begin, end) among them. With cut, only the Reach
+// characters on each side of the word are kept, as surroundingsOf's cut would leave them: those
+// before them are only stepped over (as the decoding steps, so that a bad byte falls alike), and
+// those after them are never read. Most of a look's time went into characters thrown away.
 template <class Source>
-Decoded decode(Source source, std::size_t from, std::size_t begin, std::size_t end) {
-    Decoded d;
+Decoded decode(std::string_view bytes, std::size_t from, std::size_t to, std::size_t begin,
+               std::size_t end, bool cut) {
     Char c;
+    if (cut) {
+        // The starts of the last characters stepped over, in a ring a power of two long.
+        constexpr std::size_t Ring = std::bit_ceil(Reach);
+        std::array<std::size_t, Ring> starts;
+        std::size_t n = 0, at = from;
+        Source step(bytes, from, to);
+        while (at < begin && step.next(c)) {
+            starts[n++ & (Ring - 1)] = at;
+            at += c.size;
+        }
+        if (at == begin && n > Reach)
+            from = starts[(n - Reach) & (Ring - 1)];
+    }
+    Decoded d;
+    d.text.reserve(2 * Reach + (end - begin) + 1);
+    d.offsets.reserve(2 * Reach + (end - begin) + 2);
+    Source source(bytes, from, to);
     std::size_t at = from;
+    bool ended = false;
     while (source.next(c)) {
         if (at == begin)
             d.a = d.text.size();
-        if (at == end)
+        if (at == end) {
             d.b = d.text.size();
+            ended = true;
+        }
+        if (cut && ended && d.text.size() == d.b + Reach)
+            break;
         d.text += c.code;
         d.offsets.push_back(at);
         at += c.size;
@@ -73,7 +101,7 @@ Decoded decode(Source source, std::size_t from, std::size_t begin, std::size_t e
 }
 
 Decoded decodeAround(std::string_view bytes, TextFormat format, std::size_t low, std::size_t high,
-                     std::size_t begin, std::size_t end) {
+                     std::size_t begin, std::size_t end, bool cut) {
     // Enough bytes for Reach characters of any width; cut down to Reach characters below.
     const std::size_t width = format.encoding == Encoding::Cp1251 ? 1 : 4;
     std::size_t from = begin - std::min(begin - low, Reach * width);
@@ -85,18 +113,18 @@ Decoded decodeAround(std::string_view bytes, TextFormat format, std::size_t low,
         while (from > low && from < begin &&
                (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80)
             ++from;
-        return decode(Utf8Source(bytes, from, to), from, begin, end);
+        return decode<Utf8Source>(bytes, from, to, begin, end, cut);
     case Encoding::Utf16LE:
     case Encoding::Utf16BE:
         if ((begin - from) % 2)
             ++from;
         if (format.encoding == Encoding::Utf16LE)
-            return decode(Utf16Source<false>(bytes, from, to), from, begin, end);
-        return decode(Utf16Source<true>(bytes, from, to), from, begin, end);
+            return decode<Utf16Source<false>>(bytes, from, to, begin, end, cut);
+        return decode<Utf16Source<true>>(bytes, from, to, begin, end, cut);
     case Encoding::Cp1251:
         break;
     }
-    return decode(Cp1251Source(bytes, from, to), from, begin, end);
+    return decode<Cp1251Source>(bytes, from, to, begin, end, cut);
 }
 
 // printf's flags, width, precision and argument number between "%" and the conversion.
@@ -176,7 +204,8 @@ void joinStrings(Decoded& d) {
 
 Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size_t low,
                             std::size_t high, std::size_t begin, std::size_t end, bool join) {
-    Decoded d = decodeAround(bytes, format, low, high, begin, end);
+    // Joined strings lose their quotes and breaks before the cut: decoded whole.
+    Decoded d = decodeAround(bytes, format, low, high, begin, end, !join);
     if (join)
         joinStrings(d);
     if (d.a > Reach) {

@@ -2,7 +2,6 @@
 
 #include "Cp1251.h"
 #include "Letters.h"
-#include "SentenceFilter.h"
 #include "TextEncoding.h"
 
 #include <array>
@@ -24,14 +23,15 @@ struct Char {
 // The sources read a range of a text's bytes one character at a time, straight from the bytes,
 // so that a finding's position is a byte offset in the file as it is. Bytes that do not decode
 // are read one at a time as U+FFFD, which is no letter: a bad byte ends a word and is kept as it
-// is by a fix.
+// is by a fix. next() is the scanner's inner loop: always inlined, the rare long sequences of
+// UTF-8 decoded out of line.
 class Cp1251Source {
 public:
     Cp1251Source(std::string_view bytes, std::size_t begin, std::size_t end)
         : p_(reinterpret_cast<const unsigned char*>(bytes.data())), i_(begin), end_(end),
           kinds_(table()) {}
 
-    bool next(Char& c) {
+    [[gnu::always_inline]] bool next(Char& c) {
         if (i_ >= end_)
             return false;
         const unsigned char b = p_[i_++];
@@ -40,14 +40,7 @@ public:
     }
     std::size_t position() const { return i_; }
 
-    // Off: the filter counts a passed-over sentence's alphabet once, where the scan weighs each
-    // of its words, so a verdict that leans on the sentence or the line came out differently in
-    // UTF-16 (which has no filter) than in UTF-8 and the code page for the same characters.
-    static constexpr bool HasFilter = false;
-    SentenceFilter::Result lookAhead() const {
-        static const SentenceFilter filter(SentenceFilter::Bytes::Cp1251);
-        return filter.look(p_, i_, end_);
-    }
+    // Back to a character's start already read (the scanner reads a word ahead).
     void seek(std::size_t at) { i_ = at; }
 
 private:
@@ -72,7 +65,7 @@ public:
         : p_(reinterpret_cast<const unsigned char*>(bytes.data())), i_(begin), end_(end),
           fast_(fastKindTable()) {}
 
-    bool next(Char& c) {
+    [[gnu::always_inline]] bool next(Char& c) {
         if (i_ >= end_)
             return false;
         const unsigned char b = p_[i_];
@@ -94,18 +87,11 @@ public:
     }
     std::size_t position() const { return i_; }
 
-    // Off: the filter counts a passed-over sentence's alphabet once, where the scan weighs each
-    // of its words, so a verdict that leans on the sentence or the line came out differently in
-    // UTF-16 (which has no filter) than in UTF-8 and the code page for the same characters.
-    static constexpr bool HasFilter = false;
-    SentenceFilter::Result lookAhead() const {
-        static const SentenceFilter filter(SentenceFilter::Bytes::Utf8);
-        return filter.look(p_, i_, end_);
-    }
+    // Back to a character's start already read (the scanner reads a word ahead).
     void seek(std::size_t at) { i_ = at; }
 
 private:
-    Char decodeLong() const {
+    [[gnu::noinline]] Char decodeLong() const {
         const Char bad{0xFFFD, 1, 0};
         const unsigned char b = p_[i_];
         int extra;
@@ -144,7 +130,7 @@ public:
     Utf16Source(std::string_view bytes, std::size_t begin, std::size_t end)
         : p_(reinterpret_cast<const unsigned char*>(bytes.data())), i_(begin), end_(end) {}
 
-    bool next(Char& c) {
+    [[gnu::always_inline]] bool next(Char& c) {
         if (i_ >= end_)
             return false;
         if (end_ - i_ < 2) { // an odd last byte
@@ -167,8 +153,8 @@ public:
         return true;
     }
     std::size_t position() const { return i_; }
-
-    static constexpr bool HasFilter = false;
+    // Back to a character's start already read (the scanner reads a word ahead).
+    void seek(std::size_t at) { i_ = at; }
 
 private:
     char16_t unit(std::size_t at) const {

@@ -113,7 +113,9 @@ struct Group {
     const std::set<std::u32string>* idWords = nullptr;
 };
 
-template <class Source> class Scanner {
+// Quick: plain genuine words take the scan's shortcut; without it every word takes the full path
+// (checkWordsFully, for the tests that show the two agree).
+template <class Source, bool Quick = true> class Scanner {
 public:
     Scanner(std::string_view bytes, TextFormat format, const CheckOptions& options)
         : bytes_(bytes), format_(format), options_(options),
@@ -151,46 +153,48 @@ private:
         std::uint16_t kinds = 0;
         Char c;
         bool inWord = false, hyphenPending = false, prevDigit = false, prevCR = false;
-        bool sentenceStart = true;
         for (;;) {
-            if constexpr (Source::HasFilter) {
-                if (sentenceStart) {
-                    // A sentence that cannot hold a finding is passed over (SentenceFilter.h).
-                    sentenceStart = false;
-                    const SentenceFilter::Result r = source.lookAhead();
-                    if (r.plain && r.end > source.position()) {
-                        if (r.alphabet) {
-                            const Script a = r.alphabet == 1 ? Script::Latin : Script::Cyrillic;
-                            line_context_.count(a);
-                            sentence_.count(a);
-                        }
-                        column += r.characters;
-                        source.seek(r.end);
-                        prevCR = hyphenPending = prevDigit = false;
-                    }
-                }
-            }
             if (!source.next(c))
                 break;
             const std::uint16_t k = c.kind;
             if (k & (kind::Letter | kind::Mark)) {
                 ++column;
-                if (inWord) {
-                    kinds |= k;
-                    continue;
-                }
                 prevCR = false;
                 if (!(k & kind::Letter)) { // a mark with no letter before it
                     hyphenPending = prevDigit = false;
                     continue;
                 }
+                // The word's letters in a loop of their own. Most words are genuine (one alphabet,
+                // a letter without a core twin, a blank or a punctuation mark after them, a token
+                // of their own): they are only counted, without a candidate's bookkeeping.
+                const std::size_t start = source.position() - c.size;
+                const std::uint32_t first = column;
+                kinds = k;
+                Char d;
+                bool more;
+                while ((more = source.next(d)) && (d.kind & (kind::Letter | kind::Mark))) {
+                    kinds |= d.kind;
+                    ++column;
+                }
+                if (Quick && more && !hyphenPending && !prevDigit &&
+                    !(d.kind & (kind::Special | kind::Letter | kind::Mark))) {
+                    if (const Script s = genuine(kinds); s != Script::Unknown) {
+                        sentence_.count(s);
+                        line_context_.count(s);
+                        ++column;
+                        prevCR = false;
+                        continue;
+                    }
+                }
+                // Anything else takes the full path from the character after the word.
+                if (more)
+                    source.seek(source.position() - d.size);
                 inWord = true;
-                word_ = {source.position() - c.size, 0, line_, column, 0, 0, prevDigit, 0};
+                word_ = {start, 0, line_, first, 0, 0, prevDigit, 0};
                 if (!hyphenPending)
                     newToken();
                 word_.token = token_;
                 hyphenPending = false;
-                kinds = k;
                 continue;
             }
             if (inWord) {
@@ -207,7 +211,6 @@ private:
                 ++column;
                 continue;
             }
-            sentenceStart = true;
             if (k & kind::CarriageReturn) {
                 endLine();
                 column = 0;
@@ -226,8 +229,6 @@ private:
             ++column;
             if ((k & kind::SentenceEnd) && endsSentence<Source>(bytes_, source.position(), high_))
                 endSentence();
-            else if (!(k & kind::SentenceEnd))
-                sentenceStart = false;
         }
         if (inWord) {
             word_.kinds = kinds;
@@ -244,6 +245,18 @@ private:
         bool touchesDigit;
         std::uint32_t length;
     };
+
+    // The alphabet of a word that counts for its sentence as endWord counts it, with nothing else
+    // to do: one alphabet, a letter without a core twin, no Roman numeral. Unknown otherwise.
+    static Script genuine(std::uint16_t w) {
+        const bool latin = w & kind::Latin, cyrillic = w & kind::Cyrillic;
+        if (latin == cyrillic || (w & kind::OtherScript))
+            return Script::Unknown;
+        if (latin)
+            return (w & kind::LatinNoCoreTwin) && (w & kind::NotRoman) ? Script::Latin
+                                                                       : Script::Unknown;
+        return (w & kind::CyrillicNoCoreTwin) ? Script::Cyrillic : Script::Unknown;
+    }
 
     void newToken() {
         token_ = static_cast<std::uint32_t>(tokens_.size());
@@ -963,7 +976,7 @@ std::set<std::u32string> idWords(std::string_view bytes, const CatalogueEntry& e
     return out;
 }
 
-template <class Source>
+template <class Source, bool Quick>
 std::vector<WordFinding> checkCatalogue(std::string_view bytes, TextFormat format,
                                         const CheckOptions& options, const Catalogue& c) {
     std::vector<Segment> segments;
@@ -983,7 +996,7 @@ std::vector<WordFinding> checkCatalogue(std::string_view bytes, TextFormat forma
                 groups.push_back({&words.back()});
         }
     }
-    Scanner<Source> scanner(bytes, format, options);
+    Scanner<Source, Quick> scanner(bytes, format, options);
     if (const auto l = languageNamed(c.language))
         scanner.catalogueLanguage_ = *l == Language::English ? Language::Auto : *l;
     return scanner.run(segments, groups);
@@ -991,8 +1004,11 @@ std::vector<WordFinding> checkCatalogue(std::string_view bytes, TextFormat forma
 
 } // namespace
 
-std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
-                                    const CheckOptions& options) {
+namespace {
+
+template <bool Quick>
+std::vector<WordFinding> check(std::string_view bytes, TextFormat format,
+                               const CheckOptions& options) {
     if (isCatalogue(bytes, format, options)) {
         const Catalogue c = readCatalogue(bytes, format.encoding == Encoding::Utf8);
         const std::string charset = foreignCharset(c);
@@ -1000,25 +1016,37 @@ std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
             std::string utf8;
             if (convertCharset(bytes, charset, "UTF-8", utf8)) {
                 // The findings of the text as UTF-8: their lines and columns are the file's.
-                return checkCatalogue<Utf8Source>(utf8, {Encoding::Utf8, false}, options,
-                                                  readCatalogue(utf8, true));
+                return checkCatalogue<Utf8Source, Quick>(utf8, {Encoding::Utf8, false}, options,
+                                                         readCatalogue(utf8, true));
             }
         } else {
             const std::string n = lowerAscii(c.charset);
             if (n == "utf-8" || n == "utf8")
                 format.encoding = Encoding::Utf8;
             if (format.encoding == Encoding::Utf8)
-                return checkCatalogue<Utf8Source>(bytes, format, options,
-                                                  readCatalogue(bytes, true));
-            return checkCatalogue<Cp1251Source>(bytes, format, options, c);
+                return checkCatalogue<Utf8Source, Quick>(bytes, format, options,
+                                                         readCatalogue(bytes, true));
+            return checkCatalogue<Cp1251Source, Quick>(bytes, format, options, c);
         }
     }
     return withSource(bytes, format, [&](auto source) {
         using Source = decltype(source);
         const std::size_t begin = textStart(bytes, format);
-        Scanner<Source> scanner(bytes, format, options);
+        Scanner<Source, Quick> scanner(bytes, format, options);
         return scanner.run({{begin, bytes.size(), 1, 1, true}}, {});
     });
+}
+
+} // namespace
+
+std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
+                                    const CheckOptions& options) {
+    return check<true>(bytes, format, options);
+}
+
+std::vector<WordFinding> checkWordsFully(std::string_view bytes, TextFormat format,
+                                         const CheckOptions& options) {
+    return check<false>(bytes, format, options);
 }
 
 std::string applyFixes(std::string_view bytes, TextFormat format,

@@ -121,6 +121,12 @@ struct WordFinding {
 std::vector<WordFinding> checkWords(std::string_view bytes, TextFormat format,
                                     const CheckOptions& options = {});
 
+// checkWords without the shortcut its scan takes for the plain words of one alphabet: every word
+// through the full path. The same findings, more slowly: for the tests and the fuzzer that show
+// the shortcut changes nothing.
+std::vector<WordFinding> checkWordsFully(std::string_view bytes, TextFormat format,
+                                         const CheckOptions& options = {});
+
 // Whether the dictionaries of English and Russian are both missing: the engine then reports
 // mixed words only.
 bool dictionariesMissing(const Lexicon* lexicon = nullptr);

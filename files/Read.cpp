@@ -6,9 +6,12 @@
 
 namespace files {
 
-bool readFile(const std::string& path, const ReadLimits& limits, ByteSink& into, FileIdentity& seen,
-              Failure& failure) {
-    // A link swapped in between the walk and the opening is walked again, a few times at most.
+namespace {
+
+// The file the path leads to, found and read by read(); a link swapped in between the walk and
+// the opening is walked again, a few times at most.
+template <class Read>
+bool readLocated(const std::string& path, Failure& failure, const Read& read) {
     for (int attempt = 0;; ++attempt) {
         os::Location at;
         if (const int err = os::locate(path, at); err != 0) {
@@ -23,11 +26,31 @@ bool readFile(const std::string& path, const ReadLimits& limits, ByteSink& into,
             failure = Failure{Failure::Kind::System, ENOENT, {}};
             return false;
         }
-        if (os::readWhole(at, limits, into, seen, failure))
+        if (read(at))
             return true;
         if (failure.error != ELOOP || attempt == 3)
             return false;
     }
+}
+
+} // namespace
+
+bool readFileInPieces(const std::string& path, const ReadLimits& limits, PieceSink& into,
+                      FileIdentity& seen, Failure& failure, bool* stopped) {
+    bool stop = false;
+    const bool done = readLocated(path, failure, [&](const os::Location& at) {
+        return os::readPieces(at, limits, into, seen, failure, stop);
+    });
+    if (stopped)
+        *stopped = done && stop;
+    return done;
+}
+
+bool readFile(const std::string& path, const ReadLimits& limits, ByteSink& into, FileIdentity& seen,
+              Failure& failure) {
+    return readLocated(path, failure, [&](const os::Location& at) {
+        return os::readWhole(at, limits, into, seen, failure);
+    });
 }
 
 } // namespace files

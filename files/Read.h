@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace files {
 
@@ -45,5 +46,29 @@ struct ReadLimits {
 // when it could not be read whole: half a file is never handed over as the whole of it.
 bool readFile(const std::string& path, const ReadLimits& limits, ByteSink& into, FileIdentity& seen,
               Failure& failure);
+
+// Where the bytes of a file read in pieces go, in order.
+class PieceSink {
+public:
+    virtual ~PieceSink() = default;
+    enum class Next {
+        More,     // the next piece
+        Stop,     // no more: the reading ends here, as the sink asked
+        FromStart // the file again, from its first byte
+    };
+    // Before the first piece of each reading: the size the file says it has.
+    virtual void begin(std::uint64_t statedSize) { (void)statedSize; }
+    // The next piece, only valid during the call.
+    virtual Next take(std::string_view piece) = 0;
+    // After the last piece: More ends the reading.
+    virtual Next end() = 0;
+};
+
+// As readFile, with the bytes handed to the sink a piece at a time as they are read instead of
+// kept in one array: a large file costs one piece of memory, and its first bytes can be shown
+// before its last are read. The same refusals, limits and failures; true, too, when the sink
+// stopped the reading (stopped, if given, then says so).
+bool readFileInPieces(const std::string& path, const ReadLimits& limits, PieceSink& into,
+                      FileIdentity& seen, Failure& failure, bool* stopped = nullptr);
 
 } // namespace files

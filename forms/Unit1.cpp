@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Components.h"
 #include "platform/DocumentFile.h"
+#include "platform/DocumentOpen.h"
 #include "platform/DocumentText.h"
 #include "platform/ErrorGuard.h"
 #include "platform/LightPage.h"
@@ -133,10 +134,9 @@ void TForm1::readDocument(const QString& path) {
     // over a file that failed to open.
     platform::LongWork work(QStringLiteral("Открытие файла ..."),
                             platform::LongWork::Stop::OnCancel);
-    const QByteArray bytes = platform::readDocumentFile(path);
     // Cancelled, the document stays as it was, its name and flag too.
-    const auto format = platform::loadDocument(edit, platform::bytesView(bytes),
-                                               [&](double done) { return work.step(done); });
+    const auto format =
+        platform::openDocumentFile(edit, path, [&](double done) { return work.step(done); });
     if (!format)
         return;
     DocumentFileFormat = *format;

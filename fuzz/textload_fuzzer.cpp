@@ -1,12 +1,14 @@
-// A document made from a file's bytes handed over in pieces (platform/editor/TextLoader.h) against
-// the same bytes decoded whole and made into a document from that text, as the editor made it
-// before it read files piece by piece. The input's first byte picks the pieces' sizes, the second
+// A document made from a file's bytes handed over in pieces (platform/editor/TextLoader.h, and
+// platform/editor/FileText.h, which finds the format as the bytes come) against the same bytes
+// decoded whole and made into a document from that text, as the editor made it before it read
+// files piece by piece. The input's first byte picks the pieces' sizes, the second
 // how often the rest is repeated (so that texts span many chunks, and cuts fall everywhere), the
 // rest is the file. Checked: the text unit for unit, its lines, whether it is all code page, its
 // code page bytes, the first line break's kind and whether a unit Qt kept for itself came.
 //     ./textload_fuzzer -max_total_time=600 corpus-work fuzz/corpus/textload
 
 #include "core/TextEncoding.h"
+#include "platform/editor/FileText.h"
 #include "platform/editor/TextDocument.h"
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 namespace {
 
+using platform::editor::FileText;
 using platform::editor::Pos;
 using platform::editor::TextDocument;
 using platform::editor::TextLoader;
@@ -80,5 +83,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(pieces.codePage(0, pieces.length()) == whole.codePage(0, whole.length()),
           "code page bytes");
     check(!pieces.isModified() && !pieces.canUndo(), "a new document");
+
+    // The format found as the bytes come, as the whole bytes decided it.
+    glimt::DocumentFormat expected;
+    if (format.encoding != glimt::Encoding::Cp1251 &&
+        decoded.find_first_of(kWatched) == std::u16string::npos)
+        expected = {format, glimt::firstLineBreak(decoded)};
+    FileText found(kWatched);
+    int reads = 0;
+    for (bool again = true; again;) {
+        check(++reads <= 2, "read again more than once");
+        again = false;
+        for (std::size_t at = 0; at < bytes.size() && !again;) {
+            state = state * 1103515245u + 12345u;
+            const std::size_t n = kSizes[(state >> 16) % (sizeof kSizes / sizeof *kSizes)];
+            again = found.add(std::string_view(bytes).substr(at, n)) == FileText::Next::FromStart;
+            at += n;
+        }
+        if (!again)
+            again = found.finish() == FileText::Next::FromStart;
+    }
+    check(found.format() == expected, "format", int(found.format().text.encoding),
+          int(expected.text.encoding));
+    TextDocument byFormat;
+    byFormat.setLoaded(found.text());
+    TextDocument reference;
+    if (expected.text.encoding == glimt::Encoding::Cp1251)
+        reference.setCodePage(bytes);
+    else
+        reference.setUnits(decoded);
+    check(byFormat.units(0, byFormat.length()) == reference.units(0, reference.length()),
+          "text of the format found");
+    check(byFormat.lineCount() == reference.lineCount(), "lines of the format found");
+    check(byFormat.allCodePage() == reference.allCodePage(), "code page of the format found");
     return 0;
 }

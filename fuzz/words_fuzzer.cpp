@@ -1,7 +1,7 @@
 // The word engine on any bytes, read in each of the four encodings (the first byte chooses): it
 // never fails, its findings lie inside the text, a fix changes nothing but intruders, each into
-// its twin, and the same characters as UTF-16 (which the engine reads without its sentence
-// filter) give the same findings.
+// its twin, the same characters as UTF-16 give the same findings, and the scan's shortcut for
+// plain words gives the findings of the full path.
 #include "core/LookAlikeScan.h"
 #include "core/TextEncoding.h"
 #include "core/TextSource.h"
@@ -94,6 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 twins[i.offset] = i.twin;
             }
         }
+    }
+
+    const auto full = checkWordsFully(bytes, format);
+    check(full.size() == findings.size());
+    for (std::size_t k = 0; k < full.size(); ++k) {
+        const WordFinding &a = findings[k], &b = full[k];
+        check(a.verdict == b.verdict && a.rule == b.rule && a.wordScript == b.wordScript &&
+              a.intruderScript == b.intruderScript && a.wholeWord == b.wholeWord);
+        check(a.offset == b.offset && a.size == b.size && a.line == b.line &&
+              a.column == b.column && a.length == b.length);
+        check(a.word == b.word && a.fix == b.fix && a.intruders.size() == b.intruders.size());
+        for (std::size_t i = 0; i < a.intruders.size(); ++i)
+            check(a.intruders[i].offset == b.intruders[i].offset &&
+                  a.intruders[i].column == b.intruders[i].column &&
+                  a.intruders[i].letter == b.intruders[i].letter &&
+                  a.intruders[i].twin == b.intruders[i].twin);
     }
 
     const std::string fixed = applyFixes(bytes, format, findings, FixScope::WholeWords);

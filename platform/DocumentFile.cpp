@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <cstring>
 #include <map>
 
 namespace platform {
@@ -64,13 +65,88 @@ private:
     QByteArray& bytes_;
 };
 
-} // namespace
+// Counts, as the pieces pass, the characters the editor makes of them, and refuses a file past
+// the limit before the sink is told the reading is over.
+class CountingSink final : public files::PieceSink {
+public:
+    explicit CountingSink(files::PieceSink& into) : into_(into) {}
+    void begin(std::uint64_t statedSize) override {
+        bytes_ = breaks_ = pairs_ = 0;
+        afterCr_ = false;
+        into_.begin(statedSize);
+    }
+    Next take(std::string_view piece) override {
+        count(piece);
+        return into_.take(piece);
+    }
+    Next end() override {
+        // Every lone CR and lone LF becomes two characters in the editor.
+        if (qint64(bytes_ + breaks_ - 2 * pairs_) > qint64(kMaxDocumentCharacters)) {
+            tooLarge_ = true;
+            return Next::More;
+        }
+        return into_.end();
+    }
+    bool tooLarge() const { return tooLarge_; }
 
-QByteArray readDocumentFile(const QString& path) {
-    const QByteArray name = nativeName(path);
+private:
+    void count(std::string_view piece) {
+        bytes_ += piece.size();
+        if (piece.empty())
+            return;
+        if (afterCr_ && piece.front() == '\n')
+            ++pairs_;
+        const char* const data = piece.data();
+        const char* const end = data + piece.size();
+        for (const char* p = data;
+             (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
+            ++breaks_;
+        for (const char* p = data;
+             (p = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)))); ++p) {
+            ++breaks_;
+            if (p + 1 < end && p[1] == '\n')
+                ++pairs_;
+        }
+        afterCr_ = piece.back() == '\r';
+    }
+
+    files::PieceSink& into_;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t breaks_ = 0; // CRs and LFs
+    std::uint64_t pairs_ = 0;  // CR LFs
+    bool afterCr_ = false;
+    bool tooLarge_ = false;
+};
+
+files::ReadLimits documentLimits() {
     files::ReadLimits limits;
     limits.maxBytes = std::uint64_t(kMaxDocumentCharacters);
     limits.room = [](std::uint64_t size) { return roomToLoad(qsizetype(size)); };
+    return limits;
+}
+
+} // namespace
+
+bool readDocumentFile(const QString& path, files::PieceSink& into) {
+    const QByteArray name = nativeName(path);
+    CountingSink counting(into);
+    files::FileIdentity identity;
+    files::Failure failure;
+    bool stopped = false;
+    if (!files::readFileInPieces(name.toStdString(), documentLimits(), counting, identity, failure,
+                                 &stopped))
+        fail(kOpen, path, failure);
+    if (counting.tooLarge())
+        fail(kOpen, path, files::Failure{files::Failure::Kind::TooLarge, 0, {}});
+    if (stopped)
+        return false;
+    seen()[name] = identity;
+    return true;
+}
+
+QByteArray readDocumentFile(const QString& path) {
+    const QByteArray name = nativeName(path);
+    const files::ReadLimits limits = documentLimits();
     QByteArray bytes;
     ArraySink sink(bytes);
     files::FileIdentity identity;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/Identity.h"
+#include "files/Read.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,10 @@ constexpr qsizetype kMaxDocumentCharacters = 2147483632;
 // editor could not hold, by its length or by the memory its loading would take, is refused
 // before anything is read into the editor. Which file the path led to is kept for the next save.
 QByteArray readDocumentFile(const QString& path);
+// The same with the bytes handed to into a piece at a time as they are read, never held whole:
+// the same refusals and failures, the characters counted over the pieces before into.end() is
+// asked. False when into stopped the reading: the name is then not kept either.
+bool readDocumentFile(const QString& path, files::PieceSink& into);
 
 // What a save finds on the disk under the document's name before it writes.
 struct DiskLook {

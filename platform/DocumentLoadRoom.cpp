@@ -7,10 +7,12 @@ namespace platform {
 
 namespace {
 
-// The peak of a load per byte of the file, measured with the largest documents: the bytes, the
-// text in UTF-16 while the document is built and once inside it, the code page copy, the colours,
-// and Qt's blocks and layouts for the lines.
-constexpr qsizetype kPeakPerByte = 12;
+// The most a load can hold at its peak per byte of the file: the file is read a piece at a time
+// into the chunks, so the peak is the chunks themselves. A byte makes at most one unit, kept in
+// one byte or, in a chunk that holds a character the code page cannot, two; a line break's place
+// takes four more. A file of nothing but line breaks in UTF-16 chunks thus takes six bytes a byte;
+// text takes one to two (measured: 1.3 a character for mixed Latin and Cyrillic UTF-8).
+constexpr qsizetype kPeakPerByte = 6;
 
 } // namespace
 

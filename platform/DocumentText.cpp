@@ -3,6 +3,7 @@
 #include "RichEdit.h"
 #include "TextAdapters.h"
 #include "core/Cp1251.h"
+#include "editor/FileText.h"
 
 #include <QString>
 
@@ -13,57 +14,34 @@ namespace platform {
 
 namespace {
 
-// Units that Qt's document took for its own marks: a text holding one is read as code page 1251,
-// as it always was.
-constexpr std::u16string_view kReservedUnits = u"\u2029\uFDD0\uFDD1";
-
-// The bytes go to the loader a piece at a time, a look at the progress every few pieces.
+// Bytes in memory go to the document a piece at a time, a look at the progress every few pieces
+// (some milliseconds of work).
 constexpr std::size_t kPiece = std::size_t(1) << 20;
 constexpr std::size_t kPiecesAStep = 4;
 
-// False when progress said stop, or, with stopOnWatched, once a watched unit came.
-bool feed(editor::TextLoader& loader, std::string_view bytes, const Progress& progress,
-          bool stopOnWatched) {
-    std::size_t pieces = 0;
-    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-        loader.add(bytes.substr(at, kPiece));
-        if (stopOnWatched && loader.metWatched())
-            return false;
-        const std::size_t done = std::min(bytes.size(), at + kPiece);
-        if (progress && ++pieces % kPiecesAStep == 0 && done < bytes.size() &&
-            !progress(double(done) / double(bytes.size())))
-            return false;
+// False when progress said stop.
+bool feed(editor::FileText& text, std::string_view bytes, const Progress& progress) {
+    for (;;) {
+        bool again = false;
+        std::size_t pieces = 0;
+        for (std::size_t at = 0; at < bytes.size() && !again; at += kPiece) {
+            again = text.add(bytes.substr(at, kPiece)) == editor::FileText::Next::FromStart;
+            const std::size_t done = std::min(bytes.size(), at + kPiece);
+            if (!again && progress && ++pieces % kPiecesAStep == 0 && done < bytes.size() &&
+                !progress(double(done) / double(bytes.size())))
+                return false;
+        }
+        if (!again && text.finish() == editor::FileText::Next::More)
+            return true;
     }
-    loader.finish();
-    return true;
-}
-
-struct Loaded {
-    glimt::DocumentFormat format;
-    std::unique_ptr<editor::TextLoader> loader;
-};
-
-std::optional<Loaded> load(std::string_view bytes, const Progress& progress) {
-    const glimt::TextFormat detected = glimt::detectFormat(bytes);
-    if (detected.encoding != glimt::Encoding::Cp1251) {
-        auto loader = std::make_unique<editor::TextLoader>(detected, kReservedUnits);
-        const bool whole = feed(*loader, bytes, progress, true);
-        if (whole)
-            return Loaded{{detected, loader->firstLineBreak()}, std::move(loader)};
-        if (!loader->metWatched())
-            return std::nullopt;
-        // Read again as the code page, the Unicode text given up first.
-    }
-    auto loader = std::make_unique<editor::TextLoader>(glimt::TextFormat{});
-    if (!feed(*loader, bytes, progress, false))
-        return std::nullopt;
-    return Loaded{{}, std::move(loader)};
 }
 
 } // namespace
 
 glimt::DocumentFormat documentFormatOf(std::string_view bytes) {
-    return load(bytes, {})->format;
+    editor::FileText text(kCodePageUnits);
+    feed(text, bytes, {});
+    return text.format();
 }
 
 glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes) {
@@ -72,11 +50,12 @@ glimt::DocumentFormat loadDocument(RichEdit& edit, std::string_view bytes) {
 
 std::optional<glimt::DocumentFormat> loadDocument(RichEdit& edit, std::string_view bytes,
                                                   const Progress& progress) {
-    std::optional<Loaded> loaded = load(bytes, progress);
-    if (!loaded)
+    editor::FileText text(kCodePageUnits);
+    if (!feed(text, bytes, progress))
         return std::nullopt;
-    edit.setLoadedText(*loaded->loader, loaded->format.text.encoding != glimt::Encoding::Cp1251);
-    return loaded->format;
+    const glimt::DocumentFormat format = text.format();
+    edit.setLoadedText(text.text(), format.text.encoding != glimt::Encoding::Cp1251);
+    return format;
 }
 
 namespace {

@@ -20,6 +20,9 @@ class RichEdit;
 // document is read and written exactly as it always was, every line break written as CR LF. The
 // bytes are made into the document piece by piece: the text is never held whole beside it.
 
+// The units for which a Unicode text is read as code page 1251.
+inline constexpr std::u16string_view kCodePageUnits = u"\u2029\uFDD0\uFDD1";
+
 // The format the editor reads the bytes in.
 glimt::DocumentFormat documentFormatOf(std::string_view bytes);
 

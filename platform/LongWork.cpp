@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-std::chrono::milliseconds busyDelay{500};
+std::chrono::milliseconds busyDelay{100};
 std::chrono::milliseconds progressDelay{1000};
 
 constexpr int kSteps = 1000;

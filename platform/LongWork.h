@@ -12,7 +12,7 @@ class QProgressDialog;
 namespace platform {
 
 // What a command that may run long shows while it runs. Every window is repainted before the
-// work starts, so that a closed dialog's pixels do not stay on them; past about half a second
+// work starts, so that a closed dialog's pixels do not stay on them; past a tenth of a second
 // the busy cursor shows; past about a second a modal progress window names the operation and,
 // where the work can stop half-way, offers Cancel, with the other windows disabled as for any
 // modal window. Under those times nothing shows.

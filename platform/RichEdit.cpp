@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QResizeEvent>
 
 namespace platform {
 
@@ -66,7 +67,32 @@ bool RichEdit::setUnicodeText(QString text, const Progress& progress) {
 void RichEdit::setLoadedText(editor::TextLoader& loader, bool unicode) {
     document().setLoaded(loader);
     unicode_ = unicode;
+    endPreview();
     loaded();
+}
+
+void RichEdit::showPreview(std::u16string_view start) {
+    if (!preview_) {
+        // A view of its own over this one, of the same size, font and palette: what it shows
+        // lies where the loaded text will, and the document beneath keeps its caret, selection
+        // and scrolling should the reading stop.
+        preview_ = std::make_unique<editor::EditorView>(this);
+        preview_->setFocusPolicy(Qt::NoFocus);
+        preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        preview_->setAcceptDrops(false);
+        preview_->setFrameShape(frameShape());
+        preview_->setGeometry(rect());
+    }
+    preview_->document().setUnits(start);
+    preview_->textReplaced();
+    preview_->show();
+    preview_->raise();
+    preview_->repaint();
+    emit previewShown();
+}
+
+void RichEdit::endPreview() {
+    preview_.reset();
 }
 
 void RichEdit::loaded() {
@@ -198,6 +224,8 @@ void RichEdit::pasteFromClipboard() {
 bool RichEdit::event(QEvent* e) {
     if (scrollQueued_ && e->type() != QEvent::MetaCall)
         flush();
+    if (preview_ && e->type() == QEvent::Resize)
+        preview_->setGeometry(QRect(QPoint(0, 0), static_cast<QResizeEvent*>(e)->size()));
     return EditorView::event(e);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QColor>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ public:
     bool setUnicodeText(QString text, const Progress& progress);
     // Likewise with the text a loader made of a file's bytes, code page 1251 or Unicode.
     void setLoadedText(editor::TextLoader& loader, bool unicode);
+    // While a file is read into the editor: the start of its text (line breaks as '\n') shown,
+    // painted at once, where the document will show it, over the document, which stays as it is
+    // beneath until setLoadedText() or endPreview(). Nothing can be typed into it.
+    void showPreview(std::u16string_view start);
+    void endPreview();
     bool isUnicode() const { return unicode_; }
     // Whether the code page can hold every character of the document (line breaks aside).
     bool holdsOnlyCodePage() const { return document().allCodePage(); }
@@ -133,6 +139,8 @@ public:
 signals:
     // The text changed: from pos, removed positions gave way to added ones.
     void edited(int pos, int removed, int added);
+    // The start of a text being read was painted (showPreview).
+    void previewShown();
     // The whole content was replaced (setText, setUnicodeText).
     void documentReplaced();
     // The context menu is about to open over the character at pos; whatever is connected may
@@ -165,6 +173,7 @@ private:
     editor::Pos unitOf(int pos) const { return document().fromCrlf(pos); }
     int crlfOf(editor::Pos unit) const { return int(document().toCrlf(unit)); }
 
+    std::unique_ptr<editor::EditorView> preview_;
     bool scrollQueued_ = false;
     bool popupOpen_ = false;
     bool unicode_ = false;

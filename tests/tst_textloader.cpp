@@ -5,12 +5,14 @@
 
 #include "core/Cp1251.h"
 #include "core/TextEncoding.h"
+#include "platform/editor/FileText.h"
 #include "platform/editor/TextDocument.h"
 
 #include <QTest>
 
 #include <string>
 
+using platform::editor::FileText;
 using platform::editor::Pos;
 using platform::editor::TextDocument;
 using platform::editor::TextLoader;
@@ -52,6 +54,39 @@ std::u16string acrossChunks(std::u16string_view atCut) {
     while (text.size() < 3 * 32768)
         text += u"и выпей чаю\n";
     return text;
+}
+
+// Bytes as written, NUL bytes included.
+template <std::size_t N> std::string raw(const char (&bytes)[N]) {
+    return std::string(bytes, N - 1);
+}
+
+constexpr std::u16string_view kReserved = u"\u2029\uFDD0\uFDD1";
+
+// The format the editor gave a file when it decoded the whole bytes first: detectFormat's, and
+// the code page for a Unicode text holding a reserved unit.
+glimt::DocumentFormat formatOfWhole(const std::string& bytes) {
+    const glimt::TextFormat detected = glimt::detectFormat(bytes);
+    if (detected.encoding == glimt::Encoding::Cp1251)
+        return {};
+    const std::u16string text = glimt::decodeUnicode(bytes, detected);
+    if (text.find_first_of(kReserved) != std::u16string::npos)
+        return {};
+    return {detected, glimt::firstLineBreak(text)};
+}
+
+// The bytes through a FileText in pieces of the given size, again from the first when it asks;
+// how many times they were read.
+int readInPieces(FileText& text, const std::string& bytes, std::size_t piece) {
+    for (int reads = 1; reads <= 3; ++reads) {
+        bool again = false;
+        for (std::size_t at = 0; at < bytes.size() && !again; at += piece)
+            again =
+                text.add(std::string_view(bytes).substr(at, piece)) == FileText::Next::FromStart;
+        if (!again && text.finish() == FileText::Next::More)
+            return reads;
+    }
+    return -1;
 }
 
 } // namespace
@@ -175,6 +210,78 @@ private slots:
             loader.add(std::string_view(&b, 1));
         loader.finish();
         QCOMPARE(loader.metWatched(), met);
+    }
+
+    void formatIsFoundAsTheBytesCome_data() {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<int>("piece");
+        const int cp = int(glimt::Encoding::Cp1251);
+        const int u8 = int(glimt::Encoding::Utf8);
+        const std::string cyrillic = utf8Of(acrossChunks(u"ёё"));
+        struct Case {
+            const char* name;
+            std::string bytes;
+            int encoding;
+            int reads; // 2 where the code page is known only after a Unicode text was begun
+        };
+        const Case cases[] = {
+            {"empty", "", cp, 1},
+            {"ASCII alone is the code page", "plain\r\ntext\n", cp, 1},
+            {"UTF-8 over chunks", cyrillic, u8, 1},
+            {"UTF-8, a bad byte at its very end", cyrillic + "\xFF", cp, 2},
+            {"UTF-8, a sequence cut short at its end", cyrillic + "\xD0", cp, 2},
+            {"UTF-8, an overlong form at its end", cyrillic + "\xC0\xAF", cp, 2},
+            {"UTF-8, a surrogate at its end", cyrillic + "\xED\xA0\x80", cp, 2},
+            {"UTF-8, past U+10FFFF at its end", cyrillic + "\xF4\x90\x80\x80", cp, 2},
+            {"UTF-8, a paragraph separator at its end", cyrillic + "\xE2\x80\xA9", cp, 2},
+            {"code page Cyrillic", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n", cp, 2},
+            {"UTF-8 mark, then a bad byte", "\xEF\xBB\xBF\xD0\x96\xFF", cp, 2},
+            {"UTF-8 mark and ASCII is UTF-8",
+             "\xEF\xBB\xBF"
+             "ab",
+             u8, 1},
+            {"UTF-8 mark alone", "\xEF\xBB\xBF", u8, 1},
+            {"two bytes of a UTF-8 mark", "\xEF\xBB", cp, 2},
+            {"UTF-16LE mark alone", "\xFF\xFE", int(glimt::Encoding::Utf16LE), 1},
+            {"UTF-16BE, an odd length", raw("\xFE\xFF\x04\x16\x00"), cp, 2},
+            {"UTF-16LE, a lone high surrogate last", "\xFF\xFE\x16\x04\x3D\xD8", cp, 2},
+            {"UTF-16LE, a lone low surrogate", raw("\xFF\xFE\x00\xDE\x41\x00"), cp, 2},
+            {"UTF-16LE, a pair", raw("\xFF\xFE\x3D\xD8\x00\xDE"), int(glimt::Encoding::Utf16LE), 1},
+            {"one byte", "\xFF", cp, 2},
+        };
+        for (const Case& c : cases)
+            for (const int size : {1, 2, 3, 7, 32769, 1 << 20})
+                QTest::addRow("%s, pieces of %d", c.name, size)
+                    << c.bytes << c.encoding << (size >= int(c.bytes.size()) ? c.reads : -2)
+                    << size;
+    }
+
+    void formatIsFoundAsTheBytesCome() {
+        QFETCH(std::string, bytes);
+        QFETCH(int, encoding);
+        QFETCH(int, reads);
+        QFETCH(int, piece);
+        const glimt::DocumentFormat expected = formatOfWhole(bytes);
+        // The table agrees with the editor's reading of the whole bytes.
+        QCOMPARE(int(expected.text.encoding), encoding);
+        FileText text(kReserved);
+        const int made = readInPieces(text, bytes, std::size_t(piece));
+        // A second reading only where the code page was found after a Unicode text was begun;
+        // small pieces may find it sooner or later, but never need a third.
+        if (reads > 0)
+            QCOMPARE(made, reads);
+        else
+            QVERIFY(made == 1 || made == 2);
+        QCOMPARE(text.format(), expected);
+        TextDocument pieces;
+        pieces.setLoaded(text.text());
+        TextDocument whole;
+        loadWhole(whole, bytes, expected.text);
+        QVERIFY(pieces.units(0, pieces.length()) == whole.units(0, whole.length()));
+        QCOMPARE(pieces.lineCount(), whole.lineCount());
+        QCOMPARE(pieces.allCodePage(), whole.allCodePage());
     }
 };
 

@@ -380,6 +380,33 @@ private slots:
             QCOMPARE(describeAll(checkWords(encoded(text, format), format)), expected);
     }
 
+    // The scan counts plain words of one alphabet by a shortcut; the findings are the full path's
+    // wherever a word's count, token or neighbours decide a verdict, in every encoding. The words
+    // that decide stand before a comma or a blank, where the shortcut is taken.
+    void scanShortcutChangesNoFinding_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a sentence of twins leaning on its line") << "xop. Жизнь, прекрасна, ";
+        QTest::newRow("a word with a letter of a third script") << "Это xop l\u03B1mp, ";
+        QTest::newRow("a Roman numeral of untwinned letters") << "Это xop DL, CD, ";
+        QTest::newRow("a word after a digit") << "Это xop 2lamp, ";
+        QTest::newRow("a word before a digit") << "Это xop lamp2.";
+        QTest::newRow("a token joined by a hyphen") << "Это lamp-xop, xop-lamp.";
+        QTest::newRow("a combining mark in a word") << "Это xop la\u0301mp, ";
+        QTest::newRow("the text's end after a word") << "Это xop lamp";
+        QTest::newRow("line breaks of every kind") << "Это\rxop lamp\r\nЖук xop\nlamp";
+        QTest::newRow("one-letter words weighed by count") << "Он и я, c ним. Dog cat, а tree";
+    }
+    void scanShortcutChangesNoFinding() {
+        QFETCH(QString, text);
+        for (const TextFormat format :
+             {TextFormat{Encoding::Cp1251, false}, TextFormat{Encoding::Utf8, false},
+              TextFormat{Encoding::Utf16LE, false}}) {
+            const std::string bytes = encoded(text, format);
+            QCOMPARE(describeAll(checkWords(bytes, format)),
+                     describeAll(checkWordsFully(bytes, format)));
+        }
+    }
+
     // A twin the code page cannot hold is no fix there, and the rest of the text is untouched.
     void noSafeFixWhereTheEncodingLacksTheTwin() {
         const QString text = "A Noёl tree";

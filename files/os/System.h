@@ -50,6 +50,9 @@ int locate(const std::string& path, Location& out);
 
 bool readWhole(const Location& at, const ReadLimits& limits, ByteSink& into, FileIdentity& seen,
                Failure& failure);
+// The same a piece at a time; stopped tells that the sink ended the reading.
+bool readPieces(const Location& at, const ReadLimits& limits, PieceSink& into, FileIdentity& seen,
+                Failure& failure, bool& stopped);
 
 // Whether a replacement beside the file can be the same file: a folder that takes new files, not
 // sticky against the user, and a file with no other name.

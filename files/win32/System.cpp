@@ -175,6 +175,30 @@ bool readWhole(const Location& at, const ReadLimits& limits, ByteSink& into, Fil
     return true;
 }
 
+bool readPieces(const Location& at, const ReadLimits& limits, PieceSink& into, FileIdentity& seen,
+                Failure& failure, bool& stopped) {
+    // Read whole (nobody may write it meanwhile), then handed over a piece at a time.
+    stopped = false;
+    std::string bytes;
+    StringSink whole(bytes);
+    if (!readWhole(at, limits, whole, seen, failure))
+        return false;
+    constexpr std::size_t kPiece = 256 * 1024;
+    for (;;) {
+        into.begin(bytes.size());
+        PieceSink::Next next = PieceSink::Next::More;
+        for (std::size_t offset = 0; offset < bytes.size() && next == PieceSink::Next::More;
+             offset += kPiece)
+            next = into.take(std::string_view(bytes).substr(offset, kPiece));
+        if (next == PieceSink::Next::Stop) {
+            stopped = true;
+            return true;
+        }
+        if (next == PieceSink::Next::More && into.end() != PieceSink::Next::FromStart)
+            return true;
+    }
+}
+
 bool mayReplace(const Location& at) {
     return at.links <= 1;
 }

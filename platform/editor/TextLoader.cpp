@@ -16,23 +16,51 @@ bool lowHalf(char16_t u) {
     return u >= 0xDC00 && u < 0xE000;
 }
 
-// The length of the UTF-8 sequence a lead byte starts.
-std::size_t sequenceLength(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
-char32_t decodeSequence(const unsigned char* p, std::size_t length) {
-    switch (length) {
-    case 1:
-        return p[0];
-    case 2:
-        return char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
-    case 3:
-        return char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-    default:
-        return char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
-               char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+// What the bytes at p, n of them, start: a well-formed UTF-8 sequence (its length, with the
+// character in c), bytes that no well-formed text holds (0: no overlong form, no surrogate,
+// nothing past U+10FFFF, as glimt::isValidUtf8), or the right start of one cut short (-1).
+int sequenceAt(const unsigned char* p, std::size_t n, char32_t& c) {
+    const unsigned char b = p[0];
+    if (b < 0x80) {
+        c = b;
+        return 1;
     }
+    int length;
+    unsigned char lo = 0x80, hi = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        lo = b == 0xE0 ? 0xA0 : 0x80;
+        hi = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        lo = b == 0xF0 ? 0x90 : 0x80;
+        hi = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    const std::size_t have = std::min(n, std::size_t(length));
+    if (have > 1 && (p[1] < lo || p[1] > hi))
+        return 0;
+    for (std::size_t k = 2; k < have; ++k)
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+    if (have < std::size_t(length))
+        return -1;
+    switch (length) {
+    case 2:
+        c = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+        break;
+    case 3:
+        c = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        break;
+    default:
+        c = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 |
+            (p[3] & 0x3F);
+        break;
+    }
+    return length;
 }
 
 } // namespace
@@ -45,6 +73,8 @@ TextLoader::TextLoader(glimt::TextFormat format, std::u16string_view watched)
 TextLoader::~TextLoader() = default;
 
 void TextLoader::add(std::string_view bytes) {
+    if (failed_ || finished_)
+        return;
     if (skip_ > 0) {
         const std::size_t n = std::min(skip_, bytes.size());
         bytes.remove_prefix(n);
@@ -93,23 +123,35 @@ void TextLoader::addCodePage(std::string_view bytes) {
     }
 }
 
+void TextLoader::putCharacter(char32_t c) {
+    if (c >= 0x10000) {
+        put(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+        put(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+        put(char16_t(c));
+    }
+}
+
 void TextLoader::addUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    char32_t c = 0;
     if (carried_ > 0) {
-        const std::size_t length = sequenceLength(carry_[0]);
-        while (carried_ < length && p < end)
+        // The sequence the last piece ended in, one byte at a time until it is whole.
+        int length = -1;
+        while (length < 0 && p < end) {
             carry_[carried_++] = *p++;
-        if (carried_ < length)
-            return;
-        const char32_t c = decodeSequence(carry_, length);
-        carried_ = 0;
-        if (c >= 0x10000) {
-            put(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-            put(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            put(char16_t(c));
+            length = sequenceAt(carry_, carried_, c);
         }
+        if (length < 0)
+            return;
+        carried_ = 0;
+        if (length == 0) {
+            failed_ = true;
+            return;
+        }
+        multiByte_ = true;
+        putCharacter(c);
     }
     while (p < end) {
         if (!wideNow_ && !afterCr_ && first_ == First::Known) {
@@ -117,26 +159,20 @@ void TextLoader::addUtf8(std::string_view bytes) {
             if (p == end)
                 break;
         }
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            put(char16_t(b));
-            ++p;
-            continue;
+        const int length = sequenceAt(p, std::size_t(end - p), c);
+        if (length == 0) {
+            failed_ = true;
+            return;
         }
-        const std::size_t length = sequenceLength(b);
-        if (std::size_t(end - p) < length) {
+        if (length < 0) {
             while (p < end)
                 carry_[carried_++] = *p++;
             return;
         }
-        const char32_t c = decodeSequence(p, length);
+        if (length > 1)
+            multiByte_ = true;
         p += length;
-        if (c >= 0x10000) {
-            put(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-            put(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            put(char16_t(c));
-        }
+        putCharacter(c);
     }
 }
 
@@ -170,8 +206,9 @@ const unsigned char* TextLoader::passNarrow(const unsigned char* p, const unsign
                 --room;
                 continue;
             }
-            if (b < 0xC2 || b > 0xDF || end - p < 2)
+            if (b < 0xC2 || b > 0xDF || end - p < 2 || (p[1] & 0xC0) != 0x80)
                 break;
+            multiByte_ = true;
             const int c = glimt::cp1251::fromUnicode(char16_t((b & 0x1F) << 6 | (p[1] & 0x3F)));
             if (c < 0)
                 break;
@@ -194,13 +231,26 @@ void TextLoader::addUtf16(std::string_view bytes) {
     };
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    // Well-formed only with every surrogate in a pair.
+    const auto take = [this](char16_t u) {
+        if (highHalf(u)) {
+            failed_ = failed_ || highPending_;
+            highPending_ = true;
+        } else if (lowHalf(u)) {
+            failed_ = failed_ || !highPending_;
+            highPending_ = false;
+        } else {
+            failed_ = failed_ || highPending_;
+        }
+        put(u);
+    };
     if (carried_ > 0 && p < end) {
-        put(unit(carry_[0], *p++));
+        take(unit(carry_[0], *p++));
         carried_ = 0;
     }
-    for (; end - p >= 2; p += 2)
-        put(unit(p[0], p[1]));
-    if (p < end)
+    for (; end - p >= 2 && !failed_; p += 2)
+        take(unit(p[0], p[1]));
+    if (p < end && !failed_)
         carry_[carried_++] = *p;
 }
 
@@ -273,10 +323,26 @@ void TextLoader::cutWide() {
     wideNow_ = false;
 }
 
+std::u16string TextLoader::start(std::size_t count) const {
+    std::u16string out;
+    for (const auto& chunk : chunks_) {
+        if (out.size() >= count)
+            return out;
+        chunk->appendUnits(0, std::min(chunk->size(), count - out.size()), out);
+    }
+    for (std::size_t i = 0; i < narrowed_ && out.size() < count; ++i)
+        out += glimt::cp1251::toUnicode(static_cast<unsigned char>(narrow_[i]));
+    out.append(std::u16string_view(wide_).substr(0, count - std::min(count, out.size())));
+    return out;
+}
+
 void TextLoader::finish() {
     if (finished_)
         return;
     finished_ = true;
+    // A sequence, a unit or a pair the bytes end inside of.
+    if (carried_ > 0 || highPending_)
+        failed_ = true;
     if (first_ == First::AfterCr) {
         first_ = First::Known;
         firstBreak_ = glimt::LineBreak::Cr;

@@ -17,8 +17,10 @@ class TextDocument;
 // sequence or a UTF-16 unit, between the CR and the LF of a line break, between the halves of a
 // surrogate pair. The text is the one the whole bytes decoded at once would give (each CR LF, lone
 // CR and lone LF one '\n'), cut into chunks as TextDocument cuts it, and only the chunks are kept:
-// the whole text never exists a second time beside them. The bytes must be ones glimt::
-// detectFormat gives the format for; a byte order mark the format has is skipped.
+// the whole text never exists a second time beside them. A byte order mark the format has is
+// skipped. The bytes are checked as they come: failed() tells, as soon as it is known, that they
+// are not well-formed in the format (the rules of glimt::detectFormat), and the text made of them
+// is then of no use.
 class TextLoader {
 public:
     // watched: units whose presence metWatched() tells, none by default.
@@ -33,10 +35,18 @@ public:
 
     // Whether a watched unit came in the text so far.
     bool metWatched() const { return met_; }
+    // Whether the bytes so far, or after finish() the whole of them, are not well-formed.
+    bool failed() const { return failed_; }
+    // Whether a UTF-8 sequence longer than one byte came.
+    bool multiByte() const { return multiByte_; }
+    glimt::TextFormat format() const { return format_; }
     // The kind of the text's first line break, CR LF for a text without one (after finish()).
     glimt::LineBreak firstLineBreak() const { return firstBreak_; }
     // The units made so far.
     std::size_t units() const { return made_ + narrowed_ + wide_.size(); }
+    // The first units made so far, at most count of them: what shows of the text before the rest
+    // comes.
+    std::u16string start(std::size_t count) const;
 
 private:
     friend class TextDocument;
@@ -46,6 +56,7 @@ private:
     void addUtf16(std::string_view bytes);
     const unsigned char* passNarrow(const unsigned char* p, const unsigned char* end);
     void put(char16_t u);
+    void putCharacter(char32_t c);
     void store(char16_t u);
     void cutNarrow();
     void cutWide();
@@ -68,6 +79,9 @@ private:
     enum class First { Unseen, AfterCr, Known } first_ = First::Unseen;
     glimt::LineBreak firstBreak_ = glimt::LineBreak::CrLf;
     bool met_ = false;
+    bool failed_ = false;
+    bool multiByte_ = false;
+    bool highPending_ = false; // UTF-16: a high surrogate waits for its low one
     bool finished_ = false;
 };
 
