@@ -49,6 +49,26 @@ const char* languageCode(Language language) {
     return "auto";
 }
 
+std::u32string_view oneLetterWords(Language language) {
+    switch (language) {
+    case Language::Ukrainian:
+        return U"авзоуійяАВЗОУІЙЯ";
+    case Language::Belarusian:
+        return U"азіуўАЗІУЎ";
+    case Language::Bulgarian:
+        return U"авеиосяАВЕИОСЯ";
+    case Language::Serbian:
+        return U"аиоксуАИОКСУ";
+    case Language::Kazakh:
+        return U"";
+    case Language::Auto:
+    case Language::English:
+    case Language::Russian:
+        break;
+    }
+    return U"авикосуяАВИКОСУЯ";
+}
+
 void LanguageGuess::see(char32_t c) {
     switch (c) {
     case U'є':

@@ -24,6 +24,11 @@ enum class Language : std::uint8_t {
 std::optional<Language> languageNamed(std::string_view code);
 const char* languageCode(Language language);
 
+// The words of one letter a Cyrillic language writes, small and as a sentence's first word: its
+// prepositions, conjunctions and the like ("с", "о", "у", "к", "в", "а" in Russian; "е" is a
+// verb in Bulgarian; Kazakh has none). English and Auto: Russian's.
+std::u32string_view oneLetterWords(Language language);
+
 // The Cyrillic language a run of text is in, told by the letters only some of them have: "і ї є
 // ґ" Ukrainian, "ў" Belarusian, "ә ғ қ ң ө ұ ү һ" Kazakh, "ђ ј љ њ ћ џ" Serbian, "ы э" (and
 // no letter of those) Russian, "ъ" inside words without "ы э" Bulgarian. Russian when nothing

@@ -325,7 +325,10 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
                                                std::u32string_view(U"%\\~$&@#.-").find(t[i - 1]) ==
                                                    std::u32string_view::npos)) &&
                            (i + 1 == lineEnd || !isAlnum(t[i + 1]));
-        if (i != a && alone && (kindOf(t[i]) & kind::Latin) &&
+        // Names of things are plain letters ("x", "n"); an accented one standing alone, or one
+        // in guillemets, is a character shown ("É", «E» in a table of a code page).
+        const bool shown = i > lineStart && i + 1 < lineEnd && t[i - 1] == U'«' && t[i + 1] == U'»';
+        if (i != a && alone && !shown && (kindOf(t[i]) & kind::Latin) && t[i] < 0x80 &&
             std::u32string_view(U"coayCOABKIVX").find(t[i]) == std::u32string_view::npos)
             s.otherLetterName = true;
     }
@@ -410,6 +413,8 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
             while (e > lineStart && isLetter(t[e - 1]))
                 --e;
             s.previous = t.substr(e, k - e);
+            s.previousQuoted = e > lineStart && k < a && isOpeningQuote(t[e - 1]) &&
+                               isClosingQuote(t[k]) && t[e - 1] != U'(' && t[e - 1] != U'[';
             s.previousAdjacent = adjacent && k < a;
             std::size_t j = e;
             while (j > lineStart && !isLetter(t[j - 1]) && !isSentenceEnd(t[j - 1]))

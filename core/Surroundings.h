@@ -35,6 +35,9 @@ struct Surroundings {
     bool syntax = false;
     // The word alone between quotes or brackets: a key or a name ("'x'", «OK», (C)).
     bool quoted = false;
+    // The previous word alone between quotes: a character or a key shown («E»), not a word of
+    // the sentence that makes a list of names with this one.
+    bool previousQuoted = false;
     // Right after a number: a unit ("5 B", "100 MB"); or after a format directive ("%s ср").
     bool afterNumber = false, afterDirective = false;
     // Only blanks between the word and its next (previous) word: no punctuation, no sentence end.

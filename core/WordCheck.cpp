@@ -7,6 +7,8 @@
 #include "TextSource.h"
 #include "Twins.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <set>
 
@@ -452,6 +454,119 @@ private:
         return false;
     }
 
+    static char32_t lower(char32_t c) {
+        return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+    }
+
+    // The Latin letters a Cyrillic letter is written with when a name is transliterated one
+    // letter for one (the letters written with two, "ж" or "ш", stand for none).
+    static std::u32string_view latinOf(char32_t cyrillic) {
+        switch (lower(cyrillic)) {
+        case U'а':
+        case U'ә':
+            return U"a";
+        case U'б':
+            return U"b";
+        case U'в':
+            return U"vw";
+        case U'г':
+            return U"gh";
+        case U'ґ':
+        case U'ғ':
+            return U"g";
+        case U'д':
+        case U'ђ':
+            return U"d";
+        case U'е':
+        case U'ё':
+        case U'є':
+        case U'э':
+            return U"e";
+        case U'з':
+            return U"z";
+        case U'и':
+            return U"iy";
+        case U'й':
+            return U"jyi";
+        case U'і':
+        case U'ї':
+            return U"i";
+        case U'ј':
+            return U"j";
+        case U'к':
+        case U'қ':
+            return U"kcq";
+        case U'л':
+            return U"l";
+        case U'м':
+            return U"m";
+        case U'н':
+        case U'ң':
+            return U"n";
+        case U'о':
+        case U'ө':
+            return U"o";
+        case U'п':
+            return U"p";
+        case U'р':
+            return U"r";
+        case U'с':
+            return U"sc";
+        case U'т':
+            return U"t";
+        case U'у':
+            return U"uy";
+        case U'ў':
+            return U"uw";
+        case U'ұ':
+        case U'ү':
+            return U"u";
+        case U'ф':
+            return U"f";
+        case U'х':
+            return U"hx";
+        case U'һ':
+            return U"h";
+        case U'ц':
+        case U'ћ':
+            return U"c";
+        case U'ы':
+            return U"y";
+        default:
+            return {};
+        }
+    }
+    static bool transliterates(char32_t cyrillic, char32_t latin) {
+        return latinOf(cyrillic).find(lower(latin)) != std::u32string_view::npos;
+    }
+
+    // Whether the fix of a word that transliterates a word of its msgid letter for letter
+    // ("Bуурк" of "Buurk", "wар" of "war") turns each letter into what stands in the msgid at
+    // its place: the Cyrillic twin of a Latin "B" is "В", where the name wants "Б", and a Latin
+    // "p" for "р" is no "r". Words with no such msgid word pass.
+    bool fixKeepsTransliteration(std::u32string_view w, Script own) const {
+        if (!group_ || !group_->idWords)
+            return true;
+        for (const std::u32string& id : *group_->idWords) {
+            if (id.size() != w.size())
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; same && i < w.size(); ++i)
+                same =
+                    isLatinLetter(w[i]) ? lower(id[i]) == lower(w[i]) : transliterates(w[i], id[i]);
+            if (!same)
+                continue;
+            for (std::size_t i = 0; i < w.size(); ++i) {
+                if (isLatinLetter(w[i]) != (own == Script::Cyrillic))
+                    continue;
+                const char32_t t = twinOf(w[i]);
+                if (own == Script::Latin ? lower(t) != lower(id[i]) : !transliterates(t, id[i]))
+                    return false;
+            }
+        }
+        return true;
+    }
+
     static bool isCapital(char32_t c) {
         return (c >= U'A' && c <= U'Z') || (c >= U'\u0400' && c <= U'\u042F');
     }
@@ -628,11 +743,16 @@ private:
                                                                 : Script::Unknown;
         };
         if (w.size() == 1) {
-            // A preposition, a conjunction or the article governs the word after it.
-            static constexpr std::u32string_view RussianOnes = U"coayCOABK";
+            // A preposition, a conjunction or the article governs the word after it; a Latin
+            // letter is one typed in the wrong alphabet only where its twin is such a word of the
+            // sentence's language (a Kazakh "C" is the language's name, a Bulgarian "e" the verb).
             static constexpr std::u32string_view EnglishOnes = U"\u0430\u0410";
-            const bool known = s == Script::Latin ? RussianOnes.find(w[0]) != std::u32string::npos
-                                                  : EnglishOnes.find(w[0]) != std::u32string::npos;
+            const char32_t twin = twinOf(w[0]);
+            const bool known = s == Script::Latin
+                                   ? twin && hasCoreTwin(w[0]) &&
+                                         oneLetterWords(cyrillicLanguage(around)).find(twin) !=
+                                             std::u32string::npos
+                                   : EnglishOnes.find(w[0]) != std::u32string::npos;
             if (!known || around.columnAfter)
                 return;
             // "c 31 по 20", "c 5 до 10": the preposition before a number and its range's end.
@@ -655,7 +775,8 @@ private:
             if (s == Script::Latin && around.otherLetterName)
                 return;
             if (isOneLetterName(around.next) ||
-                (isOneLetterName(around.previous) && scriptOf(around.previous) == s))
+                (isOneLetterName(around.previous) && scriptOf(around.previous) == s &&
+                 !around.previousQuoted))
                 return;
             // After a preposition or a conjunction a letter is what they govern: a name ("от a
             // до z", "x и y", "в y").
@@ -817,6 +938,8 @@ private:
         // msgid's: turning them is a guess.
         if (sure && own == Script::Cyrillic && keepsMsgidLetters(text) &&
             !isWord(cyrillicLanguage(around), inScript(text, own)))
+            sure = false;
+        if (sure && own != Script::Unknown && !fixKeepsTransliteration(text, own))
             sure = false;
         // Two letters, one of each alphabet, in a sentence of both or of none, and neither
         // spelling a word ("uс" beside "us" among keywords): nothing tells which one was meant.

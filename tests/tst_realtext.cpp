@@ -66,7 +66,7 @@ private slots:
             qInfo("%s", qPrintable(w));
         // The floors this sample stands at; a rule that loses any of it shows here.
         QVERIFY2(precision >= 95.0, qPrintable(QString::number(precision)));
-        QVERIFY2(recall >= 94.0, qPrintable(QString::number(recall)));
+        QVERIFY2(recall >= 95.0, qPrintable(QString::number(recall)));
     }
 };
 

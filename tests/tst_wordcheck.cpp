@@ -192,6 +192,10 @@ private slots:
             << "бит c 31 по 20 и с 7 по 0" << any << QStringList{"wrong cyr c>с 1:5 [5]"};
         QTest::newRow("a preposition at a line's end governs the next line")
             << "значит это женщина c\nдругом" << any << QStringList{"wrong cyr c>с 1:20 [20]"};
+        QTest::newRow("a letter in guillemets is shown, not one of a list of names")
+            << "ЗАГЛАВНАЯ БУКВА «E» C АКУТОМ" << any << QStringList{"wrong cyr C>С 1:21 [21]"};
+        QTest::newRow("an accented letter alone is shown, not a name")
+            << "É ЛАТИНСКАЯ БУКВА C АКУТОМ" << any << QStringList{"wrong cyr C>С 1:19 [19]"};
         QTest::newRow("the russian conjunction after a comma")
             << "Не Plug & Play, а Bug & Pay!" << any << none;
         // Say what it sees: mixed, no safe fix.
@@ -235,6 +239,11 @@ private slots:
         QTest::newRow("latin i in a ukrainian word")
             << "Мiсто"
             << "uk" << QStringList{"mixed cyr Мiсто>Місто 1:1 [2]"};
+        QTest::newRow("a bulgarian e is the verb")
+            << "Файлът не e цял"
+            << "bg" << QStringList{"wrong cyr e>е 1:11 [11]"};
+        QTest::newRow("a kazakh C is the language's name") << "C тақырыптама файлын шығару"
+                                                           << "kk" << none;
         QTest::newRow("a symbol's latin I in russian") << "Ток Iмакс = 10 мА" << any << none;
     }
     void realText() {
@@ -311,6 +320,19 @@ private slots:
             << "C++ Standard Library"
             << "Cтандартная библиотека C++"
             << QStringList{"mixed cyr Cтандартная>Стандартная 7:9 [9]"};
+        QTest::newRow("a name transliterated from the msgid: the twin is not its letter")
+            << "ru"
+            << "Burk,Buurk"
+            << "Бурк,Bуурк" << QStringList{"mixed cyr Bуурк>- 7:14 [14]"};
+        QTest::newRow("a latin twin that is not the msgid's letter")
+            << "sr"
+            << "Man'o'war"
+            << "Ман'о'wар" << QStringList{"mixed lat wар>- 7:15 [16,17]"};
+        QTest::newRow("a fix that is the msgid's word")
+            << "be"
+            << "Open new thunar instances"
+            << "Адкрываць новыя асобнікі Тhunar"
+            << QStringList{"mixed lat Тhunar>Thunar 7:34 [34]"};
         QTest::newRow("two letters among keywords of both alphabets")
             << "bg"
             << "microsecond,us,μs"

@@ -154,7 +154,7 @@ void TextLoader::addUtf8(std::string_view bytes) {
         putCharacter(c);
     }
     while (p < end) {
-        if (!wideNow_ && !afterCr_ && first_ == First::Known) {
+        if (!wideNow_ && !afterCr_ && first_ != First::AfterCr) {
             p = passNarrow(p, end);
             if (p == end)
                 break;
@@ -177,11 +177,14 @@ void TextLoader::addUtf8(std::string_view bytes) {
 }
 
 const unsigned char* TextLoader::passNarrow(const unsigned char* p, const unsigned char* end) {
-    // ASCII and the two-byte sequences the code page holds (all of Cyrillic) go straight to the
-    // chunk's bytes; a CR, a longer sequence or one the code page cannot hold is left to put().
+    // ASCII, line breaks and the two-byte sequences the code page holds (all of Cyrillic) go
+    // straight to the chunk's bytes; a CR last in the piece, a longer sequence or one the code page
+    // cannot hold is left to put(), and so is the first line break, whose kind it notes.
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
+    constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
+    const bool known = first_ == First::Known;
     while (p < end) {
         std::size_t room = kChunkTarget - narrowed_;
         char* const out = narrow_.get();
@@ -191,7 +194,9 @@ const unsigned char* TextLoader::passNarrow(const unsigned char* p, const unsign
                 std::uint64_t word;
                 std::memcpy(&word, p, 8);
                 const std::uint64_t crs = word ^ kCrs;
-                if (!(word & kHigh) && !((crs - kOnes) & ~crs & kHigh)) {
+                const std::uint64_t lfs = known ? kHigh : word ^ kLfs;
+                if (!(word & kHigh) && !((crs - kOnes) & ~crs & kHigh) &&
+                    !((lfs - kOnes) & ~lfs & kHigh)) {
                     std::memcpy(out + n, p, 8);
                     n += 8;
                     p += 8;
@@ -200,9 +205,16 @@ const unsigned char* TextLoader::passNarrow(const unsigned char* p, const unsign
                 }
             }
             const unsigned char b = *p;
-            if (b < 0x80 && b != '\r') {
+            if (b < 0x80 && b != '\r' && (known || b != '\n')) {
                 out[n++] = char(b);
                 ++p;
+                --room;
+                continue;
+            }
+            // A CR whose next byte is at hand: the break, with the LF after it gone.
+            if (known && b == '\r' && end - p >= 2) {
+                out[n++] = '\n';
+                p += p[1] == '\n' ? 2 : 1;
                 --room;
                 continue;
             }
