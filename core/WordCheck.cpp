@@ -757,7 +757,14 @@ private:
                 return;
             // "c 31 по 20", "c 5 до 10": the preposition before a number and its range's end.
             const bool range = w == U"c" && startsRange(around.rest);
-            if (!range && (!around.nextAdjacent || scriptOf(around.next) != o))
+            // A small "c" that ends the text's line after a Cyrillic word: the preposition of a
+            // label whose object the program puts after it ("Начать c"), or of a line cut from its
+            // paragraph. A name there has other letters beside it ("сторон a, b и угла c").
+            const bool cutOff = w == U"c" && around.next.empty() && around.previousAdjacent &&
+                                scriptOf(around.previous) == o &&
+                                std::all_of(around.rest.begin(), around.rest.end(),
+                                            [](char32_t ch) { return ch == U' ' || ch == U'\t'; });
+            if (!range && !cutOff && (!around.nextAdjacent || scriptOf(around.next) != o))
                 return;
             // A capital is a preposition only where a sentence starts ("C днём"); inside one it
             // is a name ("библиотека C", "процесс A").

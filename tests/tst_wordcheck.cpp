@@ -196,6 +196,10 @@ private slots:
             << "ЗАГЛАВНАЯ БУКВА «E» C АКУТОМ" << any << QStringList{"wrong cyr C>С 1:21 [21]"};
         QTest::newRow("an accented letter alone is shown, not a name")
             << "É ЛАТИНСКАЯ БУКВА C АКУТОМ" << any << QStringList{"wrong cyr C>С 1:19 [19]"};
+        QTest::newRow("a small c ending a label is the preposition")
+            << "Начать c" << any << QStringList{"wrong cyr c>с 1:8 [8]"};
+        QTest::newRow("a small c ending a line among other letters is a name")
+            << "Из сторон a, b и угла c" << any << none;
         QTest::newRow("the russian conjunction after a comma")
             << "Не Plug & Play, а Bug & Pay!" << any << none;
         // Say what it sees: mixed, no safe fix.
