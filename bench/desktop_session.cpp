@@ -134,7 +134,26 @@ private:
     void timeout(const char* step, const std::string& what) {
         std::printf("timeout %s: waited %.0f s for %s\n", step, options_.bound, what.c_str());
         std::fflush(stdout);
+        stalled_ = true;
     }
+    // After a wait that timed out the program may still be at it: the next step only once it
+    // is idle again, else the session ends here, saying so.
+    bool goOn(const char* next) {
+        if (!stalled_)
+            return true;
+        Clock::time_point since;
+        if (abandoned_)
+            return false;
+        if (!idle(since)) {
+            abandoned_ = true;
+            std::printf("abandoned before %s: the program used processor time all of %.0f s\n",
+                        next, options_.bound);
+            return false;
+        }
+        stalled_ = false;
+        return true;
+    }
+    bool idle(Clock::time_point& since);
     void launch();
     bool waitShown();
     bool waitActive();
@@ -164,6 +183,8 @@ private:
     Clock::time_point start_;
     int typed_ = 0;
     std::size_t lines_ = 0;
+    bool stalled_ = false;
+    bool abandoned_ = false;
 };
 
 void Session::launch() {
@@ -231,12 +252,12 @@ bool Session::waitActive() {
     return ok;
 }
 
-void Session::waitIdle() {
+bool Session::idle(Clock::time_point& since) {
     // Idle: no processor time used over a whole second, read ten times a second.
     long long last = cpuTicks(child_);
-    auto since = Clock::now();
+    since = Clock::now();
     auto read = Clock::now();
-    const bool idle = screen_.waitUntil(deadline(), [&] {
+    return screen_.waitUntil(deadline(), [&] {
         if (Clock::now() - read < std::chrono::milliseconds(100))
             return false;
         read = Clock::now();
@@ -247,7 +268,11 @@ void Session::waitIdle() {
         }
         return read - since >= std::chrono::seconds(1);
     });
-    if (!idle)
+}
+
+void Session::waitIdle() {
+    Clock::time_point since;
+    if (!idle(since))
         timeout("idle", "a second without processor time");
     std::printf("idle %.4f\n", std::chrono::duration<double>(since - start_).count());
     std::printf("held_kib %lld\n", procStatusKiB(child_, "VmRSS"));
@@ -462,17 +487,17 @@ int Session::run() {
     const bool ok = waitShown() && waitActive();
     if (ok) {
         waitIdle();
-        if (options_.copy)
+        if (options_.copy && goOn("the copy"))
             selectAndCopy();
-        if (options_.keys > 0) {
+        if (options_.keys > 0 && goOn("the keys")) {
             keys("ctrl+End Home");
             typeKeys("key_end", options_.keys);
         }
-        if (options_.keys > 0 && !options_.gotoKeys.empty())
+        if (options_.keys > 0 && !options_.gotoKeys.empty() && goOn("the keys in the middle"))
             middleKeys();
-        if (!options_.save.empty())
+        if (!options_.save.empty() && goOn("the save"))
             save();
-        if (!options_.statistics.empty())
+        if (!options_.statistics.empty() && goOn("Statistics"))
             statistics();
     }
     end();

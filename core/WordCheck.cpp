@@ -545,7 +545,7 @@ private:
         case U'ф':
             return U"f";
         case U'х':
-            return U"hx";
+            return U"h";
         case U'һ':
             return U"h";
         case U'ц':

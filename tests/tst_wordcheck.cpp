@@ -328,6 +328,10 @@ private slots:
             << "sr"
             << "Man'o'war"
             << "Ман'о'wар" << QStringList{"mixed lat wар>- 7:15 [16,17]"};
+        QTest::newRow("a latin x kept from the msgid is no transliteration of a cyrillic one")
+            << "sr"
+            << "kx^p stepped"
+            << "кx^p корак" << QStringList{"mixed cyr кx>- 7:9 [10]"};
         QTest::newRow("a fix that is the msgid's word")
             << "be"
             << "Open new thunar instances"
