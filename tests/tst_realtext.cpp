@@ -69,8 +69,8 @@ private slots:
         for (const QString& w : wrong)
             qInfo("%s", qPrintable(w));
         // The floors this sample stands at; a rule that loses any of it shows here.
-        QVERIFY2(precision >= 95.0, qPrintable(QString::number(precision)));
-        QVERIFY2(recall >= 95.0, qPrintable(QString::number(recall)));
+        QVERIFY2(precision >= 96.0, qPrintable(QString::number(precision)));
+        QVERIFY2(recall >= 97.0, qPrintable(QString::number(recall)));
     }
 
     // Catalogue entries of six languages in which a word was found or fixed, judged by hand
