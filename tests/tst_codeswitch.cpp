@@ -107,6 +107,33 @@ private slots:
                 QString("%1 false words, %2 false letters").arg(q.falseWords).arg(q.falseLetters)));
     }
 
+    // Every fix turns a slip back into the letter the writer meant and touches nothing else:
+    // the fixed text is the text as written but for the slips not found or found with no safe
+    // fix ("FrееBSD").
+    void fixesGiveBackTheWrittenText() {
+        const corpus::Corpus c = corpus::makeSwitchCorpus(corpus::switchPool(), 1 << 20, 3);
+        const TextFormat format{Encoding::Utf8, false};
+        const auto findings = words::checkWords(c.utf8, format);
+        const std::vector<std::u32string> fixed =
+            linesOf(words::applyFixes(c.utf8, format, findings, words::FixScope::WholeWords));
+        std::vector<std::u32string> written = linesOf(c.original);
+        QCOMPARE(fixed.size(), written.size());
+        std::set<std::pair<std::uint32_t, std::uint32_t>> fixedLetters;
+        for (const words::WordFinding& f : findings)
+            if (!f.fix.empty())
+                for (const words::Intruder& i : f.intruders)
+                    fixedLetters.insert({f.line, i.column});
+        std::size_t unfixed = 0;
+        for (const corpus::Planted& p : c.truth)
+            if (!fixedLetters.count({p.line, p.column})) {
+                written[p.line - 1][p.column - 1] = p.letter;
+                ++unfixed;
+            }
+        QVERIFY(unfixed * 100 <= c.truth.size());
+        for (std::size_t k = 0; k < fixed.size(); ++k)
+            QVERIFY2(fixed[k] == written[k], qPrintable(QString("line %1").arg(k + 1)));
+    }
+
 private:
     static constexpr std::size_t FoundPerMille = 995, MaxFalse = 1;
 };

@@ -1,8 +1,10 @@
 // The word engine on generated text of Russian sentences quoting English: planted letters found
 // and false findings, and, to judge by hand, each false finding and each miss with its line.
-//     glimt-switch-quality SIZE_MIB SEED [sparse] [--list]
+//     glimt-switch-quality SIZE_MIB SEED [sparse] [cp1251] [--list]
+// cp1251: the text is checked in code page 1251 instead of UTF-8 (the same characters).
 #include "SwitchCorpus.h"
 
+#include "core/Cp1251.h"
 #include "core/TextSource.h"
 #include "core/WordCheck.h"
 
@@ -18,12 +20,13 @@ using namespace glimt;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s SIZE_MIB SEED [sparse] [--list]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SIZE_MIB SEED [sparse] [cp1251] [--list]\n", argv[0]);
         return 2;
     }
-    bool sparse = false, list = false;
+    bool sparse = false, list = false, codePage = false;
     for (int i = 3; i < argc; ++i) {
         sparse = sparse || std::string_view(argv[i]) == "sparse";
+        codePage = codePage || std::string_view(argv[i]) == "cp1251";
         list = list || std::string_view(argv[i]) == "--list";
     }
     const corpus::Corpus c = corpus::makeSwitchCorpus(
@@ -33,7 +36,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no pool of sentences to build from\n", argv[0]);
         return 1;
     }
-    const auto findings = words::checkWords(c.utf8, {Encoding::Utf8, false});
+    std::string bytes = c.utf8;
+    if (codePage) {
+        std::u16string units;
+        for (const char32_t ch : corpus::fromUtf8(c.utf8))
+            units += char16_t(ch); // the pool is of the code page's letters: none beyond U+FFFF
+        bytes = cp1251::encode(units);
+    }
+    const auto findings =
+        words::checkWords(bytes, {codePage ? Encoding::Cp1251 : Encoding::Utf8, false});
     const corpus::Quality q = corpus::evaluate(c, findings);
     std::size_t kinds[4] = {}, found[4] = {};
     std::set<std::pair<std::uint32_t, std::uint32_t>> reported;
@@ -44,7 +55,8 @@ int main(int argc, char** argv) {
         ++kinds[int(p.plant)];
         found[int(p.plant)] += reported.count({p.line, p.column});
     }
-    std::printf("%zu bytes, %zu words, %zu findings\n", c.utf8.size(), c.words, findings.size());
+    std::printf("%zu bytes (%s), %zu words, %zu findings\n", bytes.size(),
+                codePage ? "code page 1251" : "UTF-8", c.words, findings.size());
     std::printf("planted letters %zu, found %zu (%.2f %%)\n", q.planted, q.found,
                 q.planted ? 100.0 * double(q.found) / double(q.planted) : 0.0);
     static constexpr const char* Names[] = {"latin in russian", "cyrillic in english", "one-letter",
