@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 // The argument as the system gave it: Qt's own conversion of a name that is not UTF-8 would
@@ -44,6 +48,17 @@ void describe(QCommandLineParser& parser) {
 // the reason on the standard error, in UTF-8 as glimt-check writes (on Windows too, where the
 // narrow code page has no room for the Russian text).
 [[noreturn]] void refuse(const QString& why) {
+#ifdef Q_OS_WIN
+    // A program with windows started without a console has no error stream: the reason comes
+    // in a message box then, where Qt's parser shows its own answers too.
+    const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE || ::GetFileType(err) == FILE_TYPE_UNKNOWN) {
+        ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(why.utf16()),
+                      reinterpret_cast<const wchar_t*>(QCoreApplication::applicationName().utf16()),
+                      MB_OK | MB_ICONERROR);
+        std::exit(2);
+    }
+#endif
     const QByteArray line =
         QStringLiteral("%1: %2\n").arg(QCoreApplication::applicationName(), why).toUtf8();
     std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);

@@ -15,6 +15,8 @@
 // --copy             select all (Ctrl+A) and copy (Ctrl+C)
 // --save KEYS        the keys that save; "|" between keys waits for the screen to hold still
 // --statistics KEYS  the keys that open the Statistics window, "|" as for --save
+// --statistics-title TITLE  that window's title, waited for as the window with the keyboard
+// --shots FOLDER     the screen at each timeout, as STEP.ppm there
 // --bound S          seconds any one wait may take (120)
 #include "ClipboardRead.h"
 #include "SameText.h"
@@ -57,6 +59,8 @@ struct Options {
     bool copy = false;
     std::string save;
     std::string statistics;
+    std::string statisticsTitle;
+    std::string shots;
     double bound = 120;
     std::vector<char*> command;
 };
@@ -134,7 +138,28 @@ private:
     void timeout(const char* step, const std::string& what) {
         std::printf("timeout %s: waited %.0f s for %s\n", step, options_.bound, what.c_str());
         std::fflush(stdout);
+        stalled_ = true;
+        if (!options_.shots.empty())
+            screen_.writePpm(options_.shots + "/" + step + ".ppm");
     }
+    // After a wait that timed out the program may still be at it: the next step only once it
+    // is idle again, else the session ends here, saying so.
+    bool goOn(const char* next) {
+        if (!stalled_)
+            return true;
+        Clock::time_point since;
+        if (abandoned_)
+            return false;
+        if (!idle(since)) {
+            abandoned_ = true;
+            std::printf("abandoned before %s: the program used processor time all of %.0f s\n",
+                        next, options_.bound);
+            return false;
+        }
+        stalled_ = false;
+        return true;
+    }
+    bool idle(Clock::time_point& since);
     void launch();
     bool waitShown();
     bool waitActive();
@@ -145,6 +170,7 @@ private:
     void save();
     void statistics();
     void end();
+    std::string activeTitle();
 
     // Presses one key with its modifiers, as "ctrl+End", "alt", "Return" or "x".
     bool key(const std::string& chord);
@@ -164,6 +190,8 @@ private:
     Clock::time_point start_;
     int typed_ = 0;
     std::size_t lines_ = 0;
+    bool stalled_ = false;
+    bool abandoned_ = false;
 };
 
 void Session::launch() {
@@ -231,12 +259,12 @@ bool Session::waitActive() {
     return ok;
 }
 
-void Session::waitIdle() {
+bool Session::idle(Clock::time_point& since) {
     // Idle: no processor time used over a whole second, read ten times a second.
     long long last = cpuTicks(child_);
-    auto since = Clock::now();
+    since = Clock::now();
     auto read = Clock::now();
-    const bool idle = screen_.waitUntil(deadline(), [&] {
+    return screen_.waitUntil(deadline(), [&] {
         if (Clock::now() - read < std::chrono::milliseconds(100))
             return false;
         read = Clock::now();
@@ -247,7 +275,11 @@ void Session::waitIdle() {
         }
         return read - since >= std::chrono::seconds(1);
     });
-    if (!idle)
+}
+
+void Session::waitIdle() {
+    Clock::time_point since;
+    if (!idle(since))
         timeout("idle", "a second without processor time");
     std::printf("idle %.4f\n", std::chrono::duration<double>(since - start_).count());
     std::printf("held_kib %lld\n", procStatusKiB(child_, "VmRSS"));
@@ -411,15 +443,43 @@ void Session::save() {
     std::printf("save %.4f\nsave_check %s\n", secondsSince(sent), verdict.c_str());
 }
 
+std::string Session::activeTitle() {
+    const Atom active = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window w = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), active, 0, 1, False, XA_WINDOW,
+                           &type, &format, &n, &after, &data) == Success &&
+        data && n == 1 && format == 32)
+        w = Window(*reinterpret_cast<long*>(data));
+    if (data)
+        XFree(data);
+    data = nullptr;
+    std::string title;
+    if (w &&
+        XGetWindowProperty(display_, w, name, 0, 256, False, utf8, &type, &format, &n, &after,
+                           &data) == Success &&
+        data && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), n);
+    if (data)
+        XFree(data);
+    return title;
+}
+
 void Session::statistics() {
     still();
     screen_.markReference();
     const auto sent = keys(options_.statistics);
-    const bool shown = screen_.waitUntil(deadline(), [&] {
-        return screen_.differingFromReference() > bench::ScreenWatch::kCaretPixels;
-    });
+    // The window of that name with the keyboard: what comes before it (a progress window, the
+    // menu closing) is not the answer.
+    const bool shown =
+        screen_.waitUntil(deadline(), [&] { return activeTitle() == options_.statisticsTitle; });
     if (!shown)
-        return timeout("statistics", "the window drawn");
+        return timeout("statistics", "a window named " + options_.statisticsTitle);
     // Its figures may come after its frame: the last change before it holds still.
     if (!screen_.waitStill(std::chrono::milliseconds(500), deadline()))
         return timeout("statistics", "the window to hold still");
@@ -462,17 +522,17 @@ int Session::run() {
     const bool ok = waitShown() && waitActive();
     if (ok) {
         waitIdle();
-        if (options_.copy)
+        if (options_.copy && goOn("the copy"))
             selectAndCopy();
-        if (options_.keys > 0) {
+        if (options_.keys > 0 && goOn("the keys")) {
             keys("ctrl+End Home");
             typeKeys("key_end", options_.keys);
         }
-        if (options_.keys > 0 && !options_.gotoKeys.empty())
+        if (options_.keys > 0 && !options_.gotoKeys.empty() && goOn("the keys in the middle"))
             middleKeys();
-        if (!options_.save.empty())
+        if (!options_.save.empty() && goOn("the save"))
             save();
-        if (!options_.statistics.empty())
+        if (!options_.statistics.empty() && goOn("Statistics"))
             statistics();
     }
     end();
@@ -503,6 +563,10 @@ int main(int argc, char* argv[]) {
             o.save = value;
         else if (a == "--statistics")
             o.statistics = value;
+        else if (a == "--statistics-title")
+            o.statisticsTitle = value;
+        else if (a == "--shots")
+            o.shots = value;
         else if (a == "--bound")
             o.bound = std::atof(value);
         else {

@@ -9,7 +9,7 @@
 # GLIMT_SIDE_RUNS (3) sessions, the slowest key the slowest of all.
 # Usage: side_by_side.sh [SIZE_MIB...]   (10 100 by default); GLIMT_BUILD_DIR as for bench.sh;
 # GLIMT_SIDE_PROGRAMS (glimt kwrite mousepad), GLIMT_SIDE_KEYS (21 a place), GLIMT_SIDE_BOUND
-# (120 s for any one wait).
+# (120 s for any one wait), GLIMT_SIDE_SHOTS (a folder: the screen at each timeout, as PPM).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$PWD
@@ -109,6 +109,7 @@ statistics_of() {
 }
 
 declare -A value
+events=()
 # One session; its "name value" lines go into value[program,size,name] as a list over runs.
 run_session() { # program size file [options...]
     local program=$1 size=$2 file=$3 name figure line
@@ -120,7 +121,10 @@ run_session() { # program size file [options...]
         name=${line%% *}
         figure=${line#* }
         case $name in
-        timeout | error) echo "$program, $size: $line" >&2 ;;
+        timeout | error | abandoned)
+            echo "$program, $size: $line" >&2
+            events+=("$program, $size MiB: $line")
+            ;;
         esac
         value[$program,$size,$name]+="${value[$program,$size,$name]:+ }${figure// /_}"
     done < <("$session" --bound "$bound" --original "$file" "$@" -- \
@@ -152,9 +156,20 @@ for program in "${programs[@]}"; do
         fi
         options=(--shown $((chrome + 3000)) --keys "$keys" --copy --save "$(save_of "$program")")
         [ -z "$(goto_of "$program")" ] || options+=(--goto "$(goto_of "$program")")
-        [ -z "$(statistics_of "$program")" ] || options+=(--statistics "$(statistics_of "$program")")
-        for _ in $(seq "$runs"); do
+        [ -z "$(statistics_of "$program")" ] ||
+            options+=(--statistics "$(statistics_of "$program")" --statistics-title Статистика)
+        if [ -n "${GLIMT_SIDE_SHOTS:-}" ]; then
+            mkdir -p "$GLIMT_SIDE_SHOTS/$program-$mib"
+            options+=(--shots "$GLIMT_SIDE_SHOTS/$program-$mib")
+        fi
+        for run in $(seq "$runs"); do
+            before=${#events[@]}
             run_session "$program" "$mib" "$work/text-$mib.txt" "${options[@]}"
+            # A wait that timed out would time out again: the other sessions are not started.
+            if [ ${#events[@]} -ne "$before" ] && [ "$run" -lt "$runs" ]; then
+                skipped+=("$program at $mib MiB after $run of $runs sessions: a wait timed out (below)")
+                break
+            fi
         done
         previous=$mib
     done
@@ -286,3 +301,4 @@ done
 echo "Not measured: Statistics in the other programs (they have no such command); the key in the"
 echo "middle in Glimt (it has neither a go-to-line nor a scroll bar to reach it with)."
 for s in "${skipped[@]}"; do echo "Skipped: $s"; done
+for e in "${events[@]}"; do echo "In a session: $e"; done

@@ -32,6 +32,17 @@ constexpr std::array<unsigned char, 65536> makeReverse() {
     return table;
 }
 
+constexpr std::array<char16_t, 256> makeAll() {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 0x80; ++b)
+        table[std::size_t(b)] = char16_t(b);
+    for (int b = 0; b < 0x80; ++b)
+        table[std::size_t(0x80 + b)] = kHigh[std::size_t(b)];
+    return table;
+}
+
+constexpr std::array<char16_t, 256> kAll = makeAll();
+
 } // namespace
 
 namespace detail {
@@ -39,10 +50,17 @@ extern constexpr std::array<char16_t, 128> high = kHigh;
 extern constexpr std::array<unsigned char, 65536> reverse = makeReverse();
 } // namespace detail
 
+char16_t* toUnicode(std::string_view bytes, char16_t* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = kAll[in[i]];
+    return out + n;
+}
+
 std::u16string decode(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        out[i] = toUnicode(static_cast<unsigned char>(bytes[i]));
+    toUnicode(bytes, out.data());
     return out;
 }
 

@@ -34,6 +34,10 @@ inline bool representable(char16_t unit) {
     return fromUnicode(unit) >= 0;
 }
 
+// Every byte as its code unit, written from out on; returns where the units end. One look-up a
+// byte and no branch on the text, for the paths that convert whole documents.
+char16_t* toUnicode(std::string_view bytes, char16_t* out);
+
 std::u16string decode(std::string_view bytes);
 // Characters the code page cannot hold become '?'.
 std::string encode(std::u16string_view text);

@@ -11,8 +11,6 @@
 #include <shared_mutex>
 #include <string>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +59,14 @@ struct WordHash {
     }
 };
 
+// libhunspell keeps a table for UTF-8 dictionaries that its handles share, made by the first one
+// created and freed by the last one destroyed, with no lock of its own: two dictionaries loaded
+// at once on two threads made it twice and lost one (seen as a leak under the sanitizers).
+std::mutex& lifetimeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 // One dictionary: libhunspell's handle is not safe to share between threads, so each call
 // holds the mutex. Its answers are kept: a text asks about the same few words again and again
 // (the twins of its look-alike words), and a kept answer is read by any number of threads at
@@ -77,8 +83,10 @@ struct Dictionary {
     static constexpr std::size_t MaxAnswers = 1 << 16;
 
     ~Dictionary() {
-        if (handle)
+        if (handle) {
+            const std::lock_guard lock(lifetimeLock());
             Hunspell_destroy(handle);
+        }
         if (converter)
             ucnv_close(converter);
     }
@@ -89,7 +97,10 @@ struct Dictionary {
                 const std::string base = folder + "/" + name;
                 if (!exists(base + ".aff") || !exists(base + ".dic"))
                     continue;
-                handle = Hunspell_create((base + ".aff").c_str(), (base + ".dic").c_str());
+                {
+                    const std::lock_guard lock(lifetimeLock());
+                    handle = Hunspell_create((base + ".aff").c_str(), (base + ".dic").c_str());
+                }
                 if (!handle)
                     continue;
                 const std::string encoding = Hunspell_get_dic_encoding(handle);
@@ -97,6 +108,7 @@ struct Dictionary {
                     UErrorCode error = U_ZERO_ERROR;
                     converter = ucnv_open(encoding.c_str(), &error);
                     if (U_FAILURE(error)) {
+                        const std::lock_guard lock(lifetimeLock());
                         Hunspell_destroy(handle);
                         handle = nullptr;
                         converter = nullptr;
@@ -176,21 +188,7 @@ struct Lexicon::Private {
         if (language == Language::Auto || i >= Languages)
             return nullptr;
         Dictionary& dictionary = dictionaries[i];
-        std::call_once(dictionary.loaded, [&] {
-            // Every verdict that asks a Cyrillic language's dictionary asks the English one
-            // too: the two are read at once, on a thread of their own, which halves the wait.
-            std::thread english;
-            if (language != Language::English) {
-                try {
-                    english = std::thread([this] { get(Language::English); });
-                } catch (const std::system_error&) {
-                    // No thread to be had: English is read when it is first asked.
-                }
-            }
-            dictionary.load(folders, language);
-            if (english.joinable())
-                english.join();
-        });
+        std::call_once(dictionary.loaded, [&] { dictionary.load(folders, language); });
         return dictionary.handle ? &dictionary : nullptr;
     }
 };

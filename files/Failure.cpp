@@ -21,6 +21,8 @@ std::string describe(const Failure& failure) {
     case Failure::Kind::Changed:
         return "Another program changed or replaced the file since it was read; nothing was "
                "written";
+    case Failure::Kind::Stopped:
+        return "The write was stopped; the file is as it was";
     case Failure::Kind::System:
     case Failure::Kind::Refused:
         break;

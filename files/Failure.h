@@ -13,6 +13,7 @@ struct Failure {
         TooLarge,   // more than the reader may hold
         Changed,    // not the file, or not the text, that was read: nothing was written
         Refused,    // a write the layer will not make; reason says why
+        Stopped,    // the caller's progress said stop: the file is as it was
     };
     Kind kind = Kind::System;
     int error = 0;      // the system's error number, 0 when there is none

@@ -33,7 +33,7 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
             return fail(failure, Failure::Kind::Changed, 0);
     }
     if (!at.identity.exists) {
-        switch (os::replaceBeside(at, bytes, written, failure)) {
+        switch (os::replaceBeside(at, bytes, options.progress, written, failure)) {
         case os::Outcome::Done:
             return true;
         case os::Outcome::Impossible:
@@ -46,7 +46,7 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
     if (!os::openableForWriting(at, failure))
         return false;
     if (os::mayReplace(at)) {
-        switch (os::replaceBeside(at, bytes, written, failure)) {
+        switch (os::replaceBeside(at, bytes, options.progress, written, failure)) {
         case os::Outcome::Done:
             return true;
         case os::Outcome::Failed:
@@ -55,7 +55,7 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
             break;
         }
     }
-    return os::writeOver(at, bytes, written, failure);
+    return os::writeOver(at, bytes, options.progress, written, failure);
 }
 
 } // namespace files

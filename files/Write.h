@@ -3,16 +3,25 @@
 #include "Failure.h"
 #include "Identity.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace files {
+
+// Asked between the pieces of a long write, given the share of the text written, 0 to 1;
+// false stops it.
+using WriteProgress = std::function<bool(double done)>;
 
 struct WriteOptions {
     // The file the text is meant for, as it was read or last confirmed: the write goes to that
     // file alone, and fails as Changed, writing nothing, when the name now leads to another or
     // its stamp moved. Null: whatever the name leads to, made when there is none.
     const FileIdentity* expected = nullptr;
+    // Asked while the text goes to the disk. Stopped, the write fails as Stopped and leaves the
+    // file as it was: the temporary file goes, or a file written in place gets its old text
+    // back. A file written in place whose old text could not be read is written to its end.
+    WriteProgress progress;
 };
 
 // Writes the whole text to the file the path leads to through its symbolic links, which stays

@@ -55,6 +55,11 @@ TForm1::TForm1(QWidget* parent) : Form(parent), ui(std::make_unique<Ui::TForm1>(
         ui->RichEdit1, &platform::RichEdit::filesDropped, this,
         [this](const QStringList& paths) { openDocument(paths.constFirst()); },
         Qt::QueuedConnection);
+    // A copy of a large selection shows its progress and may be cancelled, by key or by menu.
+    ui->RichEdit1->setFeedback([](const QString& operation) {
+        return platform::LongWork::startingAtFirstStep(operation,
+                                                       platform::LongWork::Stop::OnCancel);
+    });
 }
 
 TForm1::~TForm1() = default;
@@ -171,8 +176,11 @@ void TForm1::N10Click() {
         }
         platform::RichEdit& edit = *ui->RichEdit1;
         const glimt::DocumentFormat format = saveFormat();
-        platform::writeDocumentFile(path, platform::documentBytes(edit, format),
-                                    look ? &*look : nullptr);
+        // A large text shows its progress as it goes to the disk; stopped, the file and the
+        // document's name and flag stay as they were.
+        if (!platform::writeDocumentFile(path, platform::documentBytes(edit, format),
+                                         look ? &*look : nullptr, savingProgress()))
+            return;
         DocumentFileFormat = format;
         DocumentFileName = path;
         edit.setModified(false);
@@ -197,13 +205,20 @@ void TForm1::N11Click() {
             return;
         platform::RichEdit& edit = *ui->RichEdit1;
         const glimt::DocumentFormat format = saveFormat();
-        platform::writeDocumentFile(path, platform::documentBytes(edit, format));
+        if (!platform::writeDocumentFile(path, platform::documentBytes(edit, format), nullptr,
+                                         savingProgress()))
+            return;
         DocumentFileFormat = format;
         // The next save, confirmed or not, goes to the file that was written.
         DocumentFileName = path;
         dialog.setFileName(path);
         edit.setModified(false);
     });
+}
+
+platform::Progress TForm1::savingProgress() {
+    return platform::LongWork::startingAtFirstStep(QStringLiteral("Сохранение файла ..."),
+                                                   platform::LongWork::Stop::OnCancel);
 }
 
 glimt::DocumentFormat TForm1::saveFormat() {

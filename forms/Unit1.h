@@ -2,6 +2,7 @@
 
 #include "core/TextEncoding.h"
 #include "platform/Form.h"
+#include "platform/Progress.h"
 
 #include <QString>
 
@@ -62,6 +63,8 @@ private:
     // The format a save writes: the document's own, unless the user would have UTF-8 instead of
     // losing characters to the code page.
     glimt::DocumentFormat saveFormat();
+    // What a save asks between the pieces of its write.
+    static platform::Progress savingProgress();
 
     std::unique_ptr<Ui::TForm1> ui;
     platform::WordMarker* marker_ = nullptr;

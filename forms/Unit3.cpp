@@ -11,7 +11,6 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <optional>
 
 TForm3* Form3 = nullptr;
 
@@ -57,13 +56,8 @@ void TForm3::FormShow() {
         // The feedback of a long count starts with its first step: a document counted in one
         // step is done before anything could show, and the window's own showing goes on
         // undisturbed by the events a long count lets through.
-        std::optional<platform::LongWork> work;
-        const auto stats = edit.statistics([&](double done) {
-            if (!work)
-                work.emplace(QStringLiteral("Подсчет статистики ..."),
-                             platform::LongWork::Stop::OnCancel);
-            return work->step(done);
-        });
+        const auto stats = edit.statistics(platform::LongWork::startingAtFirstStep(
+            QStringLiteral("Подсчет статистики ..."), platform::LongWork::Stop::OnCancel));
         if (!stats) {
             // Cancelled: no figures to show, and the window goes as it came.
             QMetaObject::invokeMethod(this, &TForm3::close, Qt::QueuedConnection);

@@ -185,19 +185,24 @@ DiskLook lookAtDocumentFile(const QString& path) {
     return look;
 }
 
-void writeDocumentFile(const QString& path, std::string_view bytes, const DiskLook* look) {
+bool writeDocumentFile(const QString& path, std::string_view bytes, const DiskLook* look,
+                       const Progress& progress) {
     const QByteArray name = nativeName(path);
     files::WriteOptions options;
     if (look && look->known)
         options.expected = &look->found;
+    options.progress = progress;
     files::FileIdentity written;
     files::Failure failure;
     const bool done = files::writeFile(name.toStdString(), bytes, options, written, failure);
     // A file that holds its old text again after a failed write is as it was seen.
     if (written.exists)
         seen()[name] = written;
+    if (!done && failure.kind == files::Failure::Kind::Stopped)
+        return false;
     if (!done)
         fail(kCreate, path, failure);
+    return true;
 }
 
 void reportFileSizeLimitAsError() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Progress.h"
 #include "files/Identity.h"
 #include "files/Read.h"
 
@@ -42,7 +43,10 @@ DiskLook lookAtDocumentFile(const QString& path);
 // The file written is the one the path leads to through any symbolic links, and, after a look,
 // only the file that look found: one replaced since is left alone and the save fails. The rest
 // (the replacement beside it, in place with a recovery copy, refusals) is files/Write.h.
-void writeDocumentFile(const QString& path, std::string_view bytes, const DiskLook* look = nullptr);
+// progress is asked while the bytes go to the disk: when it says stop, the file stays as it was,
+// nothing is raised and the answer is false.
+bool writeDocumentFile(const QString& path, std::string_view bytes, const DiskLook* look = nullptr,
+                       const Progress& progress = {});
 
 // A write past the process's file-size limit then fails like any other write, with its error
 // shown, instead of ending the program.

@@ -79,6 +79,18 @@ private slots:
         const std::u16string decoded = cp1251::decode(all);
         QCOMPARE(decoded.size(), std::size_t(256));
         QCOMPARE(cp1251::encode(decoded), all);
+        for (int b = 0; b < 256; ++b)
+            QCOMPARE(int(decoded[std::size_t(b)]), int(referenceDecode(char(b)).at(0).unicode()));
+    }
+
+    // The bulk conversion writes exactly its text's units, from where it is told, and says where
+    // they end.
+    void bulkConversionWritesWhereItIsTold() {
+        const std::string text = "Cat \xD1\xE0\xF2\x98\xFF\n";
+        std::u16string out(text.size() + 2, u'#');
+        char16_t* end = cp1251::toUnicode(text, out.data() + 1);
+        QCOMPARE(end, out.data() + 1 + text.size());
+        QCOMPARE(out, std::u16string(u"#Cat \u0421\u0430\u0442\u0098\u044F\n#"));
     }
 };
 

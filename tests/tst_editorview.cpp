@@ -124,6 +124,72 @@ private slots:
         QVERIFY(s.view.document().isModified());
     }
 
+    // After an edit the view places every unit where a view made afresh over the edited text
+    // places it: the lines the edit touched laid out again, the later ones moved with their
+    // text, the earlier ones as they were.
+    void editsLayOutAsAFreshView_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("typed");
+        // "one two\nthree four\nfive\n\nsix seven eight\nnine": 8 t, 19 f, 24 the empty line.
+        QTest::newRow("a letter inside a line") << 10 << 10 << "x";
+        QTest::newRow("a line break typed") << 10 << 10 << "\n";
+        QTest::newRow("two lines pasted") << 21 << 21 << "ab\ncd\nef";
+        QTest::newRow("a line break removed") << 7 << 8 << "";
+        QTest::newRow("lines replaced by fewer") << 3 << 26 << "Z";
+        QTest::newRow("at the very start") << 0 << 0 << "\n\n";
+        QTest::newRow("at the very end") << 45 << 45 << " ten\n";
+        QTest::newRow("a word made long enough to wrap")
+            << 19 << 23 << QStringLiteral("long ").repeated(20);
+    }
+
+    void editsLayOutAsAFreshView() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, typed);
+        const QString text = QStringLiteral("one two\nthree four\nfive\n\nsix seven eight\nnine");
+        QCOMPARE(text.size(), 45);
+        Shown edited(text, QSize(300, 400));
+        QVERIFY(QTest::qWaitForWindowExposed(&edited.view));
+        // Every line laid out before the edit.
+        for (Pos u = 0; u <= edited.view.document().length(); ++u)
+            QVERIFY(!edited.view.rectOf(u).isNull());
+        edited.view.setSelection(from, to, false);
+        edited.view.insertText(typed);
+        Shown fresh(whole(edited.view), QSize(300, 400));
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh.view));
+        QCOMPARE(fresh.view.firstVisibleLine(), edited.view.firstVisibleLine());
+        for (Pos u = 0; u <= fresh.view.document().length(); ++u)
+            QCOMPARE(edited.view.rectOf(u), fresh.view.rectOf(u));
+    }
+
+    // What a copy put on the clipboard is the selection's text of that moment, whole, across
+    // chunks kept as code page bytes and as UTF-16, whatever is edited or undone afterwards.
+    void aCopyKeepsTheTextOfItsMoment() {
+        QString text;
+        for (int i = 0; i < 10000; ++i)
+            text += i % 500 == 7 ? QStringLiteral("中 \U0001F600 line %1\n").arg(i)
+                                 : QStringLiteral("Cat Сат line %1\n").arg(i);
+        Shown s(text);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        const Pos from = 5;
+        const Pos to = s.view.document().length() - 3;
+        QVERIFY(to - from > 3 * 32768);
+        s.view.setSelection(from, to, false);
+        QVERIFY(s.view.copy());
+        const QString copied = text.mid(from, to - from);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasText());
+        s.view.setSelection(0, to, false);
+        s.view.insertText(QStringLiteral("new"));
+        QCOMPARE(whole(s.view), QStringLiteral("new") + text.mid(to));
+        // Compared whole, not printed.
+        QVERIFY(QGuiApplication::clipboard()->text() == copied);
+        s.view.undo();
+        s.view.setSelection(40000, 40010, false);
+        s.view.insertText(QStringLiteral("x"));
+        QVERIFY(QGuiApplication::clipboard()->text() == copied);
+    }
+
     void typingIsUndoneAsOneStep() {
         Shown s(QStringLiteral("x"));
         QVERIFY(QTest::qWaitForWindowExposed(&s.view));

@@ -1,8 +1,10 @@
-// What a long open, highlighting pass or count of the Statistics shows while it runs, and what
-// Cancel leaves: the busy cursor, the modal progress window naming the operation, and after
-// Cancel on open the document, its colours, its name and its modified flag exactly as they were;
-// after Cancel on the pass the colours set so far; after Cancel on the count no figures. The delays
+// What a long open, highlighting pass, copy, save or count of the Statistics shows while it runs,
+// and what Cancel leaves: the busy cursor, the modal progress window naming the operation, and
+// after Cancel on open the document, its colours, its name and its modified flag exactly as they
+// were; after Cancel on the pass the colours set so far; after Cancel on a copy the clipboard as
+// it was, on a save the file as it was, on the count no figures. The delays
 // are shortened here so that a small file takes long enough.
+#include "FileBytes.h"
 #include "ScriptedShell.h"
 #include "WindowFixture.h"
 #include "forms/Unit1.h"
@@ -11,6 +13,8 @@
 #include "platform/RichEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -18,6 +22,8 @@
 #include <QTimer>
 
 #include <chrono>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -89,7 +95,7 @@ private slots:
     }
     void cleanup() {
         w.reset();
-        platform::LongWork::setDelays(500ms, 1000ms);
+        platform::LongWork::setDelays(100ms, 1000ms);
     }
 
     void cancelledOpenLeavesTheDocumentAsItWas() {
@@ -179,6 +185,89 @@ private slots:
         // 165,000 lines of 62 letters.
         QCOMPARE(words, cancel ? QStringLiteral("0") : QStringLiteral("165000"));
         QCOMPARE(nonSpace, cancel ? QStringLiteral("0") : QStringLiteral("10230000"));
+        QVERIFY(w->messages().isEmpty());
+    }
+
+    // A copy or cut of a large selection past the delays: the progress window names the copy;
+    // Cancel leaves the clipboard and the document as they were, and run to its end the
+    // clipboard gets the whole text (which a cut then removes).
+    void copyShowsItsProgress_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("copy cancelled") << false << true;
+        QTest::newRow("copy run to its end") << false << false;
+        QTest::newRow("cut cancelled") << true << true;
+        QTest::newRow("cut run to its end") << true << false;
+    }
+
+    void copyShowsItsProgress() {
+        QFETCH(bool, cut);
+        QFETCH(bool, cancel);
+        const QString path = w->at("big.txt");
+        const QByteArray big = bigText('a');
+        QVERIFY(fixture::put(path, big));
+        w->open(path);
+        platform::RichEdit& edit = w->edit();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        w->click("N22");
+        Watcher watcher(cancel);
+        QTest::keyClick(&edit, cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(watcher.label, QStringLiteral("Копирование ..."));
+        QVERIFY(watcher.modal);
+        QVERIFY(watcher.busySeen);
+        QCOMPARE(watcher.cancelled, cancel);
+        QVERIFY(noWindowLeft());
+        const QString whole =
+            QString::fromLatin1(big).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // Compared whole, not printed: ten megabytes.
+        QVERIFY(QGuiApplication::clipboard()->text() ==
+                (cancel ? QStringLiteral("before") : whole));
+        QCOMPARE(edit.textLength(), cut && !cancel ? 0 : big.size());
+    }
+
+    // A save of a large text past the delays: the progress window names the save; Cancel leaves
+    // the file as it was (the temporary file gone, or, written in place beside a second name,
+    // its old text put back with no recovery copy left) and the document unsaved; run to its
+    // end the file holds the text.
+    void saveShowsItsProgress_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("replaced, cancelled") << false << true;
+        QTest::newRow("replaced, run to its end") << false << false;
+        QTest::newRow("in place, cancelled") << true << true;
+        QTest::newRow("in place, run to its end") << true << false;
+    }
+
+    void saveShowsItsProgress() {
+        QFETCH(bool, inPlace);
+        QFETCH(bool, cancel);
+        const QString path = w->at("big.txt");
+        const QByteArray old = bigText('a');
+        QVERIFY(fixture::put(path, old));
+        // A second name: the file cannot be replaced by another one and is written in place.
+        const QString other = w->at("other name.txt");
+        if (inPlace)
+            QVERIFY(::link(QFile::encodeName(path).constData(),
+                           QFile::encodeName(other).constData()) == 0);
+        w->open(path);
+        platform::RichEdit& edit = w->edit();
+        edit.setSelStart(0);
+        edit.insertText(QStringLiteral("b"));
+        const QByteArray text = QByteArray::fromStdString(edit.text());
+        Watcher watcher(cancel);
+        w->save();
+        QCOMPARE(watcher.label, QStringLiteral("Сохранение файла ..."));
+        QVERIFY(watcher.modal);
+        QVERIFY(watcher.busySeen);
+        QCOMPARE(watcher.cancelled, cancel);
+        QVERIFY(noWindowLeft());
+        // Compared whole, not printed: ten megabytes.
+        QVERIFY(filebytes::bytesOf(path) == (cancel ? old : text));
+        if (inPlace)
+            QVERIFY(filebytes::bytesOf(other) == filebytes::bytesOf(path));
+        QCOMPARE(edit.isModified(), cancel);
+        QCOMPARE(QDir(w->dir.path()).entryList(QDir::Files | QDir::Hidden).size(), inPlace ? 2 : 1);
+        QVERIFY(w->recoveryCopies().isEmpty());
         QVERIFY(w->messages().isEmpty());
     }
 

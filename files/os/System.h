@@ -7,6 +7,7 @@
 #include "files/Failure.h"
 #include "files/Identity.h"
 #include "files/Read.h"
+#include "files/Write.h"
 
 #include <cstdint>
 #include <string>
@@ -63,11 +64,13 @@ enum class Outcome { Done, Impossible, Failed };
 // The new text beside the file, then renamed over it. Impossible, with nothing changed, where
 // the replacement could not be the same file after all (an owner, group or attribute that could
 // not be given, a folder that turned out to refuse).
-Outcome replaceBeside(const Location& at, std::string_view bytes, FileIdentity& written,
-                      Failure& failure);
+// progress as WriteOptions says.
+Outcome replaceBeside(const Location& at, std::string_view bytes, const WriteProgress& progress,
+                      FileIdentity& written, Failure& failure);
 
 // The file written over in place, a copy of its old text kept first.
-bool writeOver(const Location& at, std::string_view bytes, FileIdentity& written, Failure& failure);
+bool writeOver(const Location& at, std::string_view bytes, const WriteProgress& progress,
+               FileIdentity& written, Failure& failure);
 
 // Whether a user could open the file for writing at all: false, with the error, when not.
 bool openableForWriting(const Location& at, Failure& failure);

@@ -50,6 +50,23 @@ int writeAllAt(int fd, std::string_view bytes, off_t offset) {
     return 0;
 }
 
+int writeAllAt(int fd, std::string_view bytes, off_t offset, const files::WriteProgress& progress) {
+    if (!progress)
+        return writeAllAt(fd, bytes, offset);
+    // Some milliseconds of writing between two looks.
+    constexpr std::size_t kPiece = 8 << 20;
+    const std::size_t total = bytes.size();
+    while (bytes.size() > kPiece) {
+        if (const int err = writeAllAt(fd, bytes.substr(0, kPiece), offset); err != 0)
+            return err;
+        bytes.remove_prefix(kPiece);
+        offset += off_t(kPiece);
+        if (!progress(double(total - bytes.size()) / double(total)))
+            return ECANCELED;
+    }
+    return writeAllAt(fd, bytes, offset);
+}
+
 FileIdentity identityOf(const std::string& path, const struct stat& st) {
     FileIdentity id;
     id.path = path;

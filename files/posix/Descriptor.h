@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/Identity.h"
+#include "files/Write.h"
 
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ private:
 
 // 0 once every byte is written at offset, else the error number.
 int writeAllAt(int fd, std::string_view bytes, off_t offset);
+// The same in pieces, progress asked after each but the last: ECANCELED once it said stop.
+int writeAllAt(int fd, std::string_view bytes, off_t offset, const files::WriteProgress& progress);
 
 FileIdentity identityOf(const std::string& path, const struct stat& st);
 

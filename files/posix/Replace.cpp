@@ -62,8 +62,8 @@ Failure changed() {
 
 } // namespace
 
-Outcome replaceBeside(const Location& at, std::string_view bytes, FileIdentity& written,
-                      Failure& failure) {
+Outcome replaceBeside(const Location& at, std::string_view bytes, const WriteProgress& progress,
+                      FileIdentity& written, Failure& failure) {
     const int folder = int(at.folder.handle());
     const bool exists = at.identity.exists;
     // A new file is made as any new file of the folder would be; a replacement is the user's
@@ -97,8 +97,9 @@ Outcome replaceBeside(const Location& at, std::string_view bytes, FileIdentity& 
         if (!posix::carryIdentity(old.get(), st, temp.fd()))
             return Outcome::Impossible;
     }
-    if (const int err = posix::writeAllAt(temp.fd(), bytes, 0); err != 0) {
-        failure = systemFailure(err);
+    if (const int err = posix::writeAllAt(temp.fd(), bytes, 0, progress); err != 0) {
+        // Stopped, the temporary file goes with the rest: nothing took the file's name.
+        failure = err == ECANCELED ? Failure{Failure::Kind::Stopped, 0, {}} : systemFailure(err);
         return Outcome::Failed;
     }
     // A full disk may show only here; the file must not take the old one's name before.

@@ -42,8 +42,8 @@ int readAll(int fd, std::string& bytes) {
 }
 
 // 0 once the file holds bytes and they are on the disk.
-int putText(int fd, std::string_view bytes) {
-    int err = posix::writeAllAt(fd, bytes, 0);
+int putText(int fd, std::string_view bytes, const WriteProgress& progress = {}) {
+    int err = posix::writeAllAt(fd, bytes, 0, progress);
     if (err == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
         err = errno;
     if (err == 0 && ::fsync(fd) != 0)
@@ -61,8 +61,8 @@ bool openableForWriting(const Location& at, Failure& failure) {
     return false;
 }
 
-bool writeOver(const Location& at, std::string_view bytes, FileIdentity& written,
-               Failure& failure) {
+bool writeOver(const Location& at, std::string_view bytes, const WriteProgress& progress,
+               FileIdentity& written, Failure& failure) {
     Descriptor fd(openTarget(at, O_WRONLY));
     if (fd.get() < 0) {
         failure = errno == ELOOP ? Failure{Failure::Kind::Changed, 0, {}} : systemFailure(errno);
@@ -116,7 +116,8 @@ bool writeOver(const Location& at, std::string_view bytes, FileIdentity& written
         copy.discard();
         return false;
     }
-    if (const int err = putText(fd.get(), bytes); err == 0) {
+    // Stopping half-way is offered only where the old text can be put back.
+    if (const int err = putText(fd.get(), bytes, old ? progress : WriteProgress()); err == 0) {
         // Root keeps them through a write, where everyone else loses them.
         if ((st.st_mode & (S_ISUID | S_ISGID)) != 0)
             ::fchmod(fd.get(), posix::savedMode(st));
@@ -125,11 +126,12 @@ bool writeOver(const Location& at, std::string_view bytes, FileIdentity& written
             written = posix::identityOf(at.identity.path, now);
         return true;
     } else {
-        failure = systemFailure(err);
+        failure = err == ECANCELED ? Failure{Failure::Kind::Stopped, 0, {}} : systemFailure(err);
     }
     if (!old)
         return false;
-    if (putText(fd.get(), *old) == 0) {
+    const int back = putText(fd.get(), *old);
+    if (back == 0) {
         copy.discard();
         // The file holds what it held when it was read, whatever its time says now.
         if (struct stat now{}; ::fstat(fd.get(), &now) == 0)
@@ -137,6 +139,9 @@ bool writeOver(const Location& at, std::string_view bytes, FileIdentity& written
         failure.reason.clear();
         return false;
     }
+    // A write stopped half-way whose old text did not go back is a failure like any other.
+    if (failure.kind == Failure::Kind::Stopped)
+        failure = systemFailure(back);
     failure.reason = systemDescription(failure.error) +
                      ". The old text could not be put back; a copy of it is in \"" + copy.path() +
                      "\"";

@@ -219,8 +219,9 @@ bool openableForWriting(const Location& at, Failure& failure) {
     return true;
 }
 
-Outcome replaceBeside(const Location& at, std::string_view bytes, FileIdentity& written,
-                      Failure& failure) {
+// The text goes to the disk in one piece here: progress is not asked.
+Outcome replaceBeside(const Location& at, std::string_view bytes, const WriteProgress&,
+                      FileIdentity& written, Failure& failure) {
     if (refused(at, failure))
         return Outcome::Failed;
     const std::wstring target = win32::longPath(at.identity.path);
@@ -240,8 +241,8 @@ Outcome replaceBeside(const Location& at, std::string_view bytes, FileIdentity& 
     return Outcome::Failed;
 }
 
-bool writeOver(const Location& at, std::string_view bytes, FileIdentity& written,
-               Failure& failure) {
+bool writeOver(const Location& at, std::string_view bytes, const WriteProgress&,
+               FileIdentity& written, Failure& failure) {
     if (refused(at, failure))
         return false;
     const std::wstring target = win32::longPath(at.identity.path);

@@ -64,8 +64,7 @@ void Chunk::appendUnits(std::size_t from, std::size_t to, std::u16string& out) c
     }
     const std::size_t base = out.size();
     out.resize(base + (to - from));
-    for (std::size_t i = from; i < to; ++i)
-        out[base + i - from] = glimt::cp1251::toUnicode(static_cast<unsigned char>(bytes[i]));
+    glimt::cp1251::toUnicode(std::string_view(bytes).substr(from, to - from), out.data() + base);
 }
 
 std::size_t Chunk::breaksBefore(std::size_t i) const {

@@ -1,5 +1,6 @@
 #include "EditorView.h"
 
+#include "CopiedText.h"
 #include "core/Cp1251.h"
 
 #include <QAccessible>
@@ -93,6 +94,28 @@ qreal EditorView::textWidth() const {
 
 void EditorView::forgetLayouts() const {
     layouts_.clear();
+}
+
+void EditorView::forgetEditedLayouts() const {
+    // Only the lines the last edit touched are laid out again: a key typed into a screenful of
+    // text costs one line's layout, not the screen's. The lines after them keep theirs, moved
+    // by the breaks and the units the edit added or removed.
+    const Change& c = doc_.lastChange();
+    const Pos first = doc_.lineOf(c.at);
+    const Pos lastBefore = first + c.removedBreaks;
+    const Pos lines = c.addedBreaks - c.removedBreaks;
+    const Pos units = c.added - c.removed;
+    std::map<std::pair<Pos, Pos>, Laid> kept;
+    for (auto& [key, l] : layouts_) {
+        if (key.first < first) {
+            kept.emplace(key, std::move(l));
+        } else if (key.first > lastBefore) {
+            l.start += units;
+            l.end += units;
+            kept.emplace(std::make_pair(key.first + lines, key.second), std::move(l));
+        }
+    }
+    layouts_ = std::move(kept);
 }
 
 const EditorView::Laid& EditorView::laid(Pos line, Pos segment) const {
@@ -521,7 +544,8 @@ void EditorView::replaceRange(Pos from, Pos to, const QString& text, bool typed)
     const Pos added = doc_.length() - before + (to - from);
     anchor_ = caret_ = from + added;
     desiredX_ = -1;
-    forgetLayouts();
+    if (to > from || !units.empty())
+        forgetEditedLayouts();
     if (top_.line >= doc_.lineCount())
         top_ = Row{doc_.lineCount() - 1, 0, 0};
     else if (top_.segment >= segmentCount(top_.line))
@@ -583,34 +607,65 @@ void EditorView::selectAll() {
 }
 
 QString EditorView::textOf(Pos from, Pos to) const {
-    from = std::max<Pos>(from, 0);
-    to = std::min(to, doc_.length());
-    if (from >= to)
-        return QString();
-    // Straight into the string, chunk by chunk: a whole document is copied once.
-    QString text(qsizetype(to - from), Qt::Uninitialized);
-    QChar* out = text.data();
-    doc_.forEachPiece(from, to, [&](const TextDocument::Piece& piece) {
-        if (!piece.units.empty()) {
-            out = std::copy(piece.units.begin(), piece.units.end(), out);
-        } else {
-            for (const char c : piece.bytes)
-                *out++ = QChar(glimt::cp1251::toUnicode(static_cast<unsigned char>(c)));
-        }
-        return true;
-    });
+    QString text;
+    textOf(from, to, text, {});
     return text;
 }
 
-void EditorView::copy() const {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(textOf(selectionStart(), selectionEnd()));
+namespace {
+
+// The units copied between two looks at the progress: some milliseconds of work.
+constexpr Pos kCopyStep = 8 << 20;
+
+} // namespace
+
+bool EditorView::textOf(Pos from, Pos to, QString& out,
+                        const TextDocument::Progress& progress) const {
+    out.clear();
+    from = std::max<Pos>(from, 0);
+    to = std::min(to, doc_.length());
+    if (from >= to)
+        return true;
+    // Straight into the string, chunk by chunk: a whole document is copied once.
+    QString text(qsizetype(to - from), Qt::Uninitialized);
+    char16_t* const base = reinterpret_cast<char16_t*>(text.data());
+    std::vector<TextDocument::Piece> pieces;
+    for (Pos at = from; at < to;) {
+        const Pos end = std::min(to, at + kCopyStep);
+        pieces.clear();
+        doc_.forEachPiece(at, end, [&](const TextDocument::Piece& piece) {
+            pieces.push_back(piece);
+            return true;
+        });
+        convertPieces(pieces, base, from);
+        at = end;
+        if (progress && at < to && !progress(double(at - from) / double(to - from)))
+            return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
+bool EditorView::copy() const {
+    return copyTo(QClipboard::Clipboard);
+}
+
+bool EditorView::copyTo(QClipboard::Mode mode) const {
+    if (!hasSelection())
+        return false;
+    auto copied = std::make_unique<CopiedText>();
+    const TextDocument::Progress progress =
+        feedback_ ? feedback_(QStringLiteral("Копирование ...")) : TextDocument::Progress();
+    if (!copied->take(doc_, selectionStart(), selectionEnd(), progress))
+        return false;
+    QGuiApplication::clipboard()->setMimeData(copied.release(), mode);
+    return true;
 }
 
 void EditorView::cut() {
-    if (!hasSelection())
+    // A copy stopped half-way cuts nothing.
+    if (!copy())
         return;
-    copy();
     replaceRange(selectionStart(), selectionEnd(), QString(), false);
 }
 
@@ -621,9 +676,10 @@ void EditorView::paste() {
 }
 
 void EditorView::setPrimarySelection() const {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(textOf(selectionStart(), selectionEnd()), QClipboard::Selection);
+    // A large selection is a large copy like any other, with its feedback; stopped, the primary
+    // selection keeps what it had.
+    if (QGuiApplication::clipboard()->supportsSelection())
+        copyTo(QClipboard::Selection);
 }
 
 } // namespace platform::editor

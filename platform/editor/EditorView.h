@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QClipboard>
 #include <QList>
 #include <QTextLayout>
 
@@ -63,9 +64,17 @@ public:
     void undo();
     void redo();
     void selectAll();
-    void copy() const;
+    // Whether the clipboard got the selection: not when there is none, nor when a long copy was
+    // stopped (the clipboard then keeps what it had).
+    bool copy() const;
     void cut();
     void paste();
+
+    // The feedback of a long piece of work the view does (the copy of a large selection): given
+    // the operation's name, the answer to ask between its steps whether to go on. None unless
+    // set.
+    using Feedback = std::function<TextDocument::Progress(const QString& operation)>;
+    void setFeedback(Feedback feedback) { feedback_ = std::move(feedback); }
 
     // What the view lets in of typed, pasted or dropped text; by default all of it, with line
     // breaks of every kind as '\n'.
@@ -73,6 +82,8 @@ public:
     void setFilter(Filter filter) { filter_ = std::move(filter); }
     // The text of [from, to) as the clipboard takes it, line breaks as '\n'.
     QString textOf(Pos from, Pos to) const;
+    // The same made in steps, between which progress may stop it: false then, out left empty.
+    bool textOf(Pos from, Pos to, QString& out, const TextDocument::Progress& progress) const;
 
     // The first line shown, and where a unit or the caret is drawn (a null rect when it is not
     // on screen), in the viewport's coordinates.
@@ -143,6 +154,7 @@ private:
     Row segmentOf(Pos unit) const;
     const Laid& laid(Pos line, Pos segment) const;
     void forgetLayouts() const;
+    void forgetEditedLayouts() const;
     bool nextRow(Row& row) const;
     bool previousRow(Row& row) const;
     qreal textWidth() const;
@@ -158,6 +170,7 @@ private:
     void replaceRange(Pos from, Pos to, const QString& text, bool typed);
     void caretMoved();
     void setPrimarySelection() const;
+    bool copyTo(QClipboard::Mode mode) const;
     void restartBlink();
     void followEdit();
     void showHistoryStep(Pos at);
@@ -180,6 +193,7 @@ private:
     std::vector<Mark> marks_;
     QColor markColour_ = QColor(0, 128, 0);
     Filter filter_;
+    Feedback feedback_;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
     int preeditCursor_ = 0;

@@ -426,10 +426,49 @@ void TextDocument::edit(Pos from, Pos to, std::u16string_view text) {
     cutter.add(text, nullptr);
     cutter.add(rightUnits, rightColours.data());
     cutter.finish();
+    // The starts after the edit move by what it added; counted again from the chunks, they would
+    // cost a look into every later chunk, tens of thousands of them in a large document.
+    const bool wasSettled = settled_ >= chunks_.size() && starts_.size() == chunks_.size() + 1;
+    if (wasSettled)
+        moveStarts(a, b, made);
     chunks_.erase(chunks_.begin() + std::ptrdiff_t(a), chunks_.begin() + std::ptrdiff_t(b) + 1);
     chunks_.insert(chunks_.begin() + std::ptrdiff_t(a), std::make_move_iterator(made.begin()),
                    std::make_move_iterator(made.end()));
-    settled_ = std::min(settled_, a);
+    settled_ = wasSettled ? chunks_.size() : std::min(settled_, a);
+}
+
+void TextDocument::moveStarts(std::size_t a, std::size_t b,
+                              const std::vector<std::unique_ptr<Chunk>>& made) {
+    // Chunks a to b give way to made: the starts of made's chunks after the first, then those of
+    // the later chunks, moved by what the edit added.
+    std::vector<Pos> units;
+    std::vector<Pos> breaks;
+    Pos s = starts_[a];
+    Pos k = breakStarts_[a];
+    for (const auto& chunk : made) {
+        s += Pos(chunk->size());
+        k += Pos(chunk->breaks.size());
+        units.push_back(s);
+        breaks.push_back(k);
+    }
+    const Pos moved = s - starts_[b + 1];
+    const Pos movedBreaks = k - breakStarts_[b + 1];
+    for (std::size_t c = b + 2; c < starts_.size(); ++c) {
+        starts_[c] += moved;
+        breakStarts_[c] += movedBreaks;
+    }
+    const auto replace = [&](std::vector<Pos>& starts, const std::vector<Pos>& with) {
+        const auto first = starts.begin() + std::ptrdiff_t(a) + 1;
+        const std::size_t old = b + 1 - a;
+        if (with.size() == old) {
+            std::copy(with.begin(), with.end(), first);
+            return;
+        }
+        starts.erase(first, first + std::ptrdiff_t(old));
+        starts.insert(starts.begin() + std::ptrdiff_t(a) + 1, with.begin(), with.end());
+    };
+    replace(starts_, units);
+    replace(breakStarts_, breaks);
 }
 
 Pos TextDocument::undo() {

@@ -135,6 +135,7 @@ private:
     Pos start(std::size_t c) const { return starts_[c]; }
     std::uint8_t paletteIndex(glimt::Colour colour);
     void edit(Pos from, Pos to, std::u16string_view text);
+    void moveStarts(std::size_t a, std::size_t b, const std::vector<std::unique_ptr<Chunk>>& made);
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
     // starts_[c], breakStarts_[c]: the units and the line breaks before chunk c, for

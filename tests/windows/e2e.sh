@@ -2,7 +2,8 @@
 # The Windows folder under Wine on a virtual X display: glimt.exe's window comes up, a mixed text
 # typed into it is coloured after "Выделить" in each mode (read from the screen), a code page 1251
 # file is opened and saved again through the dialogs byte for byte; glimt-check.exe gives the same
-# output as the Linux build on the same files; the installer installs and the uninstaller removes.
+# output as the Linux build on the same files; a command line glimt.exe cannot take is refused with
+# status 2; the installer installs and the uninstaller removes.
 # Usage: e2e.sh BUILD-FOLDER LINUX-GLIMT-CHECK (run by scripts/windows/test.sh, which prepares
 # Wine).
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -103,19 +104,30 @@ out=$(cd "$check/folder/sub" && "$run" "$dist/glimt-check.exe" "Тест.TXT" 2>
 [[ $out == Тест.TXT:* ]] || e2e_fail "glimt-check.exe did not read the Cyrillic name: $out"
 echo "glimt-check: $compared runs the same on Linux and Windows"
 
+
 # ---- glimt.exe's command line ----------------------------------------------------------------------
-# One it cannot take: the reason on the standard error and status 2, as on Linux, no window.
+# The display Wine's services already run on, when scripts/windows/test.sh made one.
+[ "${GLIMT_E2E_SHARED_DISPLAY:-0}" = 1 ] || e2e_start
+# One it cannot take: the reason on the standard error and status 2, as on Linux, no main window.
 status=0
 "$run" "$dist/glimt.exe" --bogus >"$E2E_DIR/refused.out" 2>"$E2E_DIR/refused.err" || status=$?
 [ "$status" = 2 ] || e2e_fail "glimt.exe --bogus: status $status: $(cat "$E2E_DIR/refused.err")"
 # In UTF-8, as glimt-check writes: no "?" for a letter the narrow code page lacks.
 grep -q '^Glimt: [^?]*bogus' "$E2E_DIR/refused.err" ||
     e2e_fail "glimt.exe --bogus said: $(cat "$E2E_DIR/refused.err")"
-echo "command line: $(tr -d '\r' <"$E2E_DIR/refused.err")"
+# Started as from Explorer, with no standard streams: the reason in a message box, whose Enter
+# ends the program with status 2 all the same.
+rm -f "$E2E_DIR/boxed.status"
+("$run" start /wait /unix "$dist/glimt.exe" --bogus </dev/null >/dev/null 2>&1 &&
+    echo 0 >"$E2E_DIR/boxed.status" || echo $? >"$E2E_DIR/boxed.status") &
+e2e_wait_active '^Glimt$'
+xdotool key Return
+e2e_until "glimt.exe --bogus did not end after its message box" test -s "$E2E_DIR/boxed.status"
+[ "$(cat "$E2E_DIR/boxed.status")" = 2 ] ||
+    e2e_fail "glimt.exe --bogus from Explorer: status $(cat "$E2E_DIR/boxed.status")"
+echo "command line: $(tr -d '\r' <"$E2E_DIR/refused.err"), and in a message box without streams"
 
 # ---- the window ---------------------------------------------------------------------------------
-# The display Wine's services already run on, when scripts/windows/test.sh made one.
-[ "${GLIMT_E2E_SHARED_DISPLAY:-0}" = 1 ] || e2e_start
 cp "$check/folder/sub/manual.txt" "$E2E_DIR/manual.txt"
 e2e_glimt "$run" "$dist/glimt.exe"
 
