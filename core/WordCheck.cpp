@@ -661,8 +661,16 @@ private:
         if (around.syntax)
             return;
         bool latin = false, cyrillic = false;
-        for (const char32_t ch : around.identifier) {
-            const std::uint16_t k = kindOf(ch);
+        const std::u32string& id = around.identifier;
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            // An "x" between digits is the sign of a size or a product ("А4x3", "1920x1080"),
+            // in either alphabet: no letter of the name.
+            const bool times = (id[i] == U'x' || id[i] == U'х') && i > 0 && i + 1 < id.size() &&
+                               id[i - 1] >= U'0' && id[i - 1] <= U'9' && id[i + 1] >= U'0' &&
+                               id[i + 1] <= U'9';
+            if (times)
+                continue;
+            const std::uint16_t k = kindOf(id[i]);
             latin = latin || (k & kind::Latin);
             cyrillic = cyrillic || (k & kind::Cyrillic);
         }

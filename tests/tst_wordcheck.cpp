@@ -211,6 +211,8 @@ private slots:
             << "Файл gif89а, код SQLITE_ОК и е2fsck" << any
             << QStringList{"mixed lat gif89а>- 1:6 [11]", "mixed lat SQLITE_ОК>- 1:18 [25,26]",
                            "mixed lat е2fsck>- 1:30 [30]"};
+        QTest::newRow("an x between digits is a size's sign")
+            << "Формат А4x3, А0x2 и экран 1920x1080" << any << none;
         QTest::newRow("a piece that is a word of its own")
             << "Параметр СЕРВЕР_DNS и ДАМП_BIOSа" << any << none;
         QTest::newRow("an accelerator in a word")
