@@ -207,7 +207,9 @@ private:
             } else {
                 hyphenPending = false;
             }
-            prevDigit = k & kind::Digit;
+            // A word right after "%" is a format directive's conversion ("%s"), as one after a
+            // digit is part of a name: neither tells its sentence's alphabet.
+            prevDigit = (k & kind::Digit) || c.code == U'%';
             if (!(k & kind::Special)) {
                 prevCR = false;
                 ++column;

@@ -163,6 +163,9 @@ private slots:
         QTest::newRow("format directives") << "Не удалось открыть %s: %x, 0x%x, %pB, %%0A, %1$s, "
                                               "%(name)s и %i"
                                            << any << none;
+        QTest::newRow("a directive's letter tells nothing of its sentence")
+            << "Нe могу да отворим датотеку %s"
+            << "sr" << QStringList{"mixed cyr Нe>Не 1:1 [2]"};
         QTest::newRow("directives glued to words")
             << "Занято %dВ, %Bслово%b, ~aСлово и %sБ/с" << any << none;
         QTest::newRow("escapes") << "\\nВручную запустить \\a и \\tCтрока" << any << none;
