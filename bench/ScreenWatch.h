@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -84,6 +86,21 @@ public:
     }
 
     Clock::time_point lastChange() const { return lastChange_; }
+
+    // The screen as last read, as a picture to look at when a wait timed out.
+    void writePpm(const std::string& path) const {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f)
+            return;
+        std::fprintf(f, "P6\n%d %d\n255\n", width_, height_);
+        for (const std::uint32_t p : pixels_) {
+            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
+                                          static_cast<unsigned char>(p >> 8),
+                                          static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+        std::fclose(f);
+    }
 
     // Reads what was drawn, handing other events on, until the condition holds or the deadline
     // passes; true when it held. The condition is asked after every read of the screen.

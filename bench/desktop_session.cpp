@@ -15,6 +15,8 @@
 // --copy             select all (Ctrl+A) and copy (Ctrl+C)
 // --save KEYS        the keys that save; "|" between keys waits for the screen to hold still
 // --statistics KEYS  the keys that open the Statistics window, "|" as for --save
+// --statistics-title TITLE  that window's title, waited for as the window with the keyboard
+// --shots FOLDER     the screen at each timeout, as STEP.ppm there
 // --bound S          seconds any one wait may take (120)
 #include "ClipboardRead.h"
 #include "SameText.h"
@@ -57,6 +59,8 @@ struct Options {
     bool copy = false;
     std::string save;
     std::string statistics;
+    std::string statisticsTitle;
+    std::string shots;
     double bound = 120;
     std::vector<char*> command;
 };
@@ -135,6 +139,8 @@ private:
         std::printf("timeout %s: waited %.0f s for %s\n", step, options_.bound, what.c_str());
         std::fflush(stdout);
         stalled_ = true;
+        if (!options_.shots.empty())
+            screen_.writePpm(options_.shots + "/" + step + ".ppm");
     }
     // After a wait that timed out the program may still be at it: the next step only once it
     // is idle again, else the session ends here, saying so.
@@ -164,6 +170,7 @@ private:
     void save();
     void statistics();
     void end();
+    std::string activeTitle();
 
     // Presses one key with its modifiers, as "ctrl+End", "alt", "Return" or "x".
     bool key(const std::string& chord);
@@ -436,15 +443,43 @@ void Session::save() {
     std::printf("save %.4f\nsave_check %s\n", secondsSince(sent), verdict.c_str());
 }
 
+std::string Session::activeTitle() {
+    const Atom active = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window w = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), active, 0, 1, False, XA_WINDOW,
+                           &type, &format, &n, &after, &data) == Success &&
+        data && n == 1 && format == 32)
+        w = Window(*reinterpret_cast<long*>(data));
+    if (data)
+        XFree(data);
+    data = nullptr;
+    std::string title;
+    if (w &&
+        XGetWindowProperty(display_, w, name, 0, 256, False, utf8, &type, &format, &n, &after,
+                           &data) == Success &&
+        data && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), n);
+    if (data)
+        XFree(data);
+    return title;
+}
+
 void Session::statistics() {
     still();
     screen_.markReference();
     const auto sent = keys(options_.statistics);
-    const bool shown = screen_.waitUntil(deadline(), [&] {
-        return screen_.differingFromReference() > bench::ScreenWatch::kCaretPixels;
-    });
+    // The window of that name with the keyboard: what comes before it (a progress window, the
+    // menu closing) is not the answer.
+    const bool shown =
+        screen_.waitUntil(deadline(), [&] { return activeTitle() == options_.statisticsTitle; });
     if (!shown)
-        return timeout("statistics", "the window drawn");
+        return timeout("statistics", "a window named " + options_.statisticsTitle);
     // Its figures may come after its frame: the last change before it holds still.
     if (!screen_.waitStill(std::chrono::milliseconds(500), deadline()))
         return timeout("statistics", "the window to hold still");
@@ -528,6 +563,10 @@ int main(int argc, char* argv[]) {
             o.save = value;
         else if (a == "--statistics")
             o.statistics = value;
+        else if (a == "--statistics-title")
+            o.statisticsTitle = value;
+        else if (a == "--shots")
+            o.shots = value;
         else if (a == "--bound")
             o.bound = std::atof(value);
         else {

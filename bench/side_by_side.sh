@@ -9,7 +9,7 @@
 # GLIMT_SIDE_RUNS (3) sessions, the slowest key the slowest of all.
 # Usage: side_by_side.sh [SIZE_MIB...]   (10 100 by default); GLIMT_BUILD_DIR as for bench.sh;
 # GLIMT_SIDE_PROGRAMS (glimt kwrite mousepad), GLIMT_SIDE_KEYS (21 a place), GLIMT_SIDE_BOUND
-# (120 s for any one wait).
+# (120 s for any one wait), GLIMT_SIDE_SHOTS (a folder: the screen at each timeout, as PPM).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$PWD
@@ -156,7 +156,12 @@ for program in "${programs[@]}"; do
         fi
         options=(--shown $((chrome + 3000)) --keys "$keys" --copy --save "$(save_of "$program")")
         [ -z "$(goto_of "$program")" ] || options+=(--goto "$(goto_of "$program")")
-        [ -z "$(statistics_of "$program")" ] || options+=(--statistics "$(statistics_of "$program")")
+        [ -z "$(statistics_of "$program")" ] ||
+            options+=(--statistics "$(statistics_of "$program")" --statistics-title Статистика)
+        if [ -n "${GLIMT_SIDE_SHOTS:-}" ]; then
+            mkdir -p "$GLIMT_SIDE_SHOTS/$program-$mib"
+            options+=(--shots "$GLIMT_SIDE_SHOTS/$program-$mib")
+        fi
         for run in $(seq "$runs"); do
             before=${#events[@]}
             run_session "$program" "$mib" "$work/text-$mib.txt" "${options[@]}"

@@ -48,6 +48,14 @@ bool isSentenceEnd(char32_t c) {
     return c == U'.' || c == U'!' || c == U'?' || c == U'\u2026';
 }
 
+// Marks that end a sentence run together after a word, up to end ("Так???", "Да?!").
+bool sentenceMarksAfterWord(const std::u32string& t, std::size_t end) {
+    std::size_t k = end;
+    while (k > 0 && isSentenceEnd(t[k - 1]))
+        --k;
+    return k > 0 && k < end && isAlnum(t[k - 1]);
+}
+
 struct Decoded {
     std::u32string text;
     std::vector<std::size_t> offsets; // of each character, and one past the last
@@ -320,14 +328,34 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
     syntax = syntax || (before(1) == U'.' && a - 1 == ts);
     s.syntax = syntax;
     s.rest = t.substr(b, lineEnd - b);
-    for (std::size_t i = lineStart; i < lineEnd && !s.otherLetterName; ++i) {
-        const bool alone = (i == lineStart || (!isAlnum(t[i - 1]) &&
-                                               std::u32string_view(U"%\\~$&@#.-").find(t[i - 1]) ==
-                                                   std::u32string_view::npos)) &&
-                           (i + 1 == lineEnd || !isAlnum(t[i + 1]));
+    // The letter names of the word's sentence: a line may hold sentences of other matters.
+    std::size_t sentenceStart = lineStart, sentenceEnd = lineEnd;
+    for (std::size_t k = a; k > lineStart + 1; --k)
+        if (isBlank(t[k - 1]) && isSentenceEnd(t[k - 2])) {
+            sentenceStart = k;
+            break;
+        }
+    for (std::size_t k = b; k < lineEnd; ++k)
+        if (isSentenceEnd(t[k]) && (k + 1 == lineEnd || isBlank(t[k + 1]))) {
+            sentenceEnd = k;
+            break;
+        }
+    // A letter joined to a word by a hyphen or an apostrophe ("F-RTO", "don't") is no name.
+    const auto joins = [&](std::size_t k) {
+        return k < lineEnd &&
+               std::u32string_view(U"-'\u2019").find(t[k]) != std::u32string_view::npos &&
+               k + 1 < lineEnd && isAlnum(t[k + 1]);
+    };
+    for (std::size_t i = sentenceStart; i < sentenceEnd && !s.otherLetterName; ++i) {
+        const bool alone =
+            (i == sentenceStart ||
+             (!isAlnum(t[i - 1]) && std::u32string_view(U"%\\~$&@#.-'\u2019").find(t[i - 1]) ==
+                                        std::u32string_view::npos)) &&
+            (i + 1 == sentenceEnd || (!isAlnum(t[i + 1]) && !joins(i + 1)));
         // Names of things are plain letters ("x", "n"); an accented one standing alone, or one
         // in guillemets, is a character shown ("É", «E» in a table of a code page).
-        const bool shown = i > lineStart && i + 1 < lineEnd && t[i - 1] == U'«' && t[i + 1] == U'»';
+        const bool shown =
+            i > sentenceStart && i + 1 < sentenceEnd && t[i - 1] == U'«' && t[i + 1] == U'»';
         if (i != a && alone && !shown && (kindOf(t[i]) & kind::Latin) && t[i] < 0x80 &&
             std::u32string_view(U"coayCOABKIVX").find(t[i]) == std::u32string_view::npos)
             s.otherLetterName = true;
@@ -402,7 +430,7 @@ Surroundings surroundingsOf(std::string_view bytes, TextFormat format, std::size
             // A sentence ends at a mark after a word ("Так. C", "так»! C"), not at one that
             // stands alone ("ESC ( ! A").
             if (isSentenceEnd(t[k - 1]) && k < t.size() && isBlank(t[k]) && k >= 2 &&
-                (isAlnum(t[k - 2]) || isClosingQuote(t[k - 2])))
+                (isAlnum(t[k - 2]) || isClosingQuote(t[k - 2]) || sentenceMarksAfterWord(t, k - 1)))
                 break;
             if (!isBlank(t[k - 1]))
                 adjacent = false;

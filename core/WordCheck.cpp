@@ -395,11 +395,17 @@ private:
             }
             if (tokens_[c.token] & bit(s))
                 return;
-            if (context.only() != other(s) && c.length > 1)
+            // A one-letter word in a sentence mostly of its own alphabet is judged only when the
+            // sentence has words of the other one, and then by its neighbours: a Russian clause
+            // in a sentence that quotes English ("Земля y них: «Turn on new ...»").
+            // A word of several letters in a sentence of both alphabets is judged by the clause
+            // it opens ("«Кеер a permanent record of all opened files»").
+            const bool weak = context.only() != other(s) &&
+                              (c.length > 1 || context.of(other(s)) <= context.of(s));
+            if (weak && (context.of(other(s)) == 0 || (c.length == 1 && s != Script::Latin) ||
+                         (c.length > 1 && context.of(other(s)) < 2)))
                 return;
-            if (context.of(other(s)) <= context.of(s) && c.length == 1)
-                return;
-            wrongAlphabet(c, s);
+            wrongAlphabet(c, s, weak);
             return;
         }
         const Surroundings around =
@@ -592,7 +598,7 @@ private:
             stemAndEnding = !isLatinLetter(w[i]);
         if (stemAndEnding && isStem(w.substr(0, firstCyrillic)) &&
             isInflection(w.substr(firstCyrillic)) &&
-            !isWord(Language::English, inScript(w, Script::Latin)))
+            !isWord(Language::English, inScript(w, Script::Latin)) && !besideEnglish(around))
             return true;
         if (w.size() % 2 == 0 && w.size() <= 8) {
             // A letter in both cases, either first ("НнNn", "nNнН").
@@ -612,10 +618,13 @@ private:
             std::none_of(w.begin(), w.end() - 1, [](char32_t c) { return isLatinLetter(c); }) &&
             isSmall(w[w.size() - 2]))
             return true;
-        if (firstCyrillic == 1 && isCapital(w[0]) && !hasCoreTwin(w[0]) && w.size() >= 2 &&
-            isCapital(w[1]))
+        // The rest is a Cyrillic word of its own: an acronym with a Cyrillic twin inside ("WАIS",
+        // "RТС", "SНIFТ") or two letters ("IР") are slips.
+        if (firstCyrillic == 1 && isCapital(w[0]) && !hasCoreTwin(w[0]) && w.size() >= 4 &&
+            isCapital(w[1]) && std::none_of(w.begin() + 1, w.end(), isLatinLetter))
             return true;
-        bool sizes = true, anyX = false;
+        // The x stands between them: a word ending in it is a slip ("Эx").
+        bool sizes = w.size() >= 3 && w.front() != U'x' && w.back() != U'x', anyX = false;
         for (const char32_t c : w) {
             if (c == U'x') {
                 anyX = true;
@@ -629,9 +638,11 @@ private:
             const bool change = isLatinLetter(w[i]) != isLatinLetter(w[i - 1]);
             if (!change)
                 continue;
-            // Small Latin letters and then Cyrillic capitals, or two Cyrillic capitals and more
-            // and then small Latin letters.
-            if (isLatinLetter(w[i - 1]) && isSmall(w[i - 1]) && isCapital(w[i]))
+            // Small Latin letters and then Cyrillic capitals to the end, or two Cyrillic capitals
+            // and more and then small Latin letters. A Latin word that goes on after a Cyrillic
+            // capital has a slip in it ("AppleТalk").
+            if (isLatinLetter(w[i - 1]) && isSmall(w[i - 1]) && isCapital(w[i]) &&
+                std::none_of(w.begin() + std::ptrdiff_t(i), w.end(), isLatinLetter))
                 return true;
             if (!isLatinLetter(w[i - 1]) && isCapital(w[i - 1]) && i >= 2 && isCapital(w[i - 2]) &&
                 isSmall(w[i]))
@@ -710,6 +721,48 @@ private:
         report(Verdict::Mixed, own, l, whole, Rule::MixedNoSafeFix, around);
     }
 
+    // Whether the words after the word, up to the end of its clause (a closing quote or
+    // bracket, a colon, a semicolon, a sentence's end), are words of script only, two or more of
+    // them with a letter that has no twin.
+    static bool clauseOf(const Surroundings& around, Script script, bool withPrevious = true) {
+        std::uint32_t genuine = 0;
+        std::uint16_t word = 0;
+        bool foreign = false;
+        // A word with a slip of its own ("fоr") counts for the alphabet of its untwinned letters.
+        const auto flush = [&] {
+            const bool latin = word & kind::LatinNoTwin, cyrillic = word & kind::CyrillicNoTwin;
+            if (latin != cyrillic) {
+                if ((latin ? Script::Latin : Script::Cyrillic) == script)
+                    ++genuine;
+                else
+                    foreign = true;
+            }
+            word = 0;
+        };
+        for (const char32_t ch : around.rest) {
+            const std::uint16_t k = kindOf(ch);
+            if (k & (kind::Letter | kind::Mark)) {
+                word |= k;
+                continue;
+            }
+            flush();
+            if (std::u32string_view(U"»”\")];:.!?\u2026").find(ch) != std::u32string_view::npos)
+                break;
+        }
+        flush();
+        // The words before it in the clause: the one before, and the one before that when
+        // nothing but blanks parts them.
+        if (withPrevious && around.previousAdjacent) {
+            if (genuineIn(around.previous, script))
+                genuine += 1 + genuineIn(around.previous2, script);
+            else if (genuineIn(around.previous, other(script)))
+                foreign = true;
+            else if (genuineIn(around.previous2, script))
+                ++genuine; // past an article of twins: "choose a Тах Account"
+        }
+        return genuine >= 2 && !foreign;
+    }
+
     // " 31 по 20", " 5 до 10": a number and the preposition of a range's end.
     static bool startsRange(std::u32string_view rest) {
         std::size_t k = 0;
@@ -734,7 +787,8 @@ private:
         return w.size() == 1 && (kindOf(w[0]) & (kind::Latin | kind::Cyrillic));
     }
 
-    void wrongAlphabet(const Candidate& c, Script s) {
+    // weak: the sentence is not mostly of the other alphabet; only the word's neighbours tell.
+    void wrongAlphabet(const Candidate& c, Script s, bool weak = false) {
         const Surroundings around =
             surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end, joinStrings_);
         if (around.syntax || around.quoted || around.afterNumber || around.afterDirective)
@@ -744,13 +798,21 @@ private:
             return;
         const Script o = other(s);
         const Language own = languageOf(s, around), target = languageOf(o, around);
+        // A word of both alphabets is of the one whose letters without a twin it has: a word
+        // with a slip of its own ("c тpи короба") is still a word of its alphabet.
         const auto scriptOf = [](std::u32string_view word) {
             std::uint16_t k = 0;
             for (const char32_t ch : word)
                 k |= kindOf(ch);
-            return (k & kind::Latin) && !(k & kind::Cyrillic)   ? Script::Latin
-                   : (k & kind::Cyrillic) && !(k & kind::Latin) ? Script::Cyrillic
-                                                                : Script::Unknown;
+            if ((k & kind::Latin) && (k & kind::Cyrillic)) {
+                const bool latin = k & kind::LatinNoTwin, cyrillic = k & kind::CyrillicNoTwin;
+                return latin == cyrillic ? Script::Unknown
+                       : latin           ? Script::Latin
+                                         : Script::Cyrillic;
+            }
+            return k & kind::Latin      ? Script::Latin
+                   : k & kind::Cyrillic ? Script::Cyrillic
+                                        : Script::Unknown;
         };
         if (w.size() == 1) {
             // A preposition, a conjunction or the article governs the word after it; a Latin
@@ -785,22 +847,47 @@ private:
                                                        [](char32_t ch) { return isCapital(ch); });
             if (capital && !around.previous.empty() && !capitalsAfter)
                 return;
-            if (range) {
+            if (range && !weak) {
                 report(Verdict::WrongAlphabet, o, letters(c), c, Rule::WrongAlphabet, around);
                 return;
             }
+            // Where the sentence does not tell, the word before must be of the other alphabet
+            // too, or the word must start the sentence.
+            if (weak && !around.previous.empty() && scriptOf(around.previous) != o)
+                return;
             if (s == Script::Latin && around.otherLetterName)
                 return;
-            if (isOneLetterName(around.next) ||
-                (isOneLetterName(around.previous) && scriptOf(around.previous) == s &&
-                 !around.previousQuoted))
+            // Right after an English word, "a" is the article ("choose a Тах Account"): the
+            // Russian conjunction stands after a comma.
+            if (w == U"a" && around.previousAdjacent && genuineIn(around.previous, Script::Latin))
                 return;
             // After a preposition or a conjunction a letter is what they govern: a name ("от a
             // до z", "x и y", "в y").
             static const std::set<std::u32string_view> Governing = {
                 U"в",  U"с",   U"к",     U"у", U"о",   U"об", U"от", U"до",  U"из", U"на", U"за",
                 U"по", U"для", U"между", U"и", U"или", U"а",  U"но", U"and", U"or", U"of", U"to"};
-            if (Governing.count(around.previous) || Governing.count(around.next))
+            static const std::set<std::u32string_view> Conjunctions = {U"и", U"или", U"а", U"но"};
+            // But a conjunction before a preposition that governs a word is Russian as it stands
+            // ("и c погремушкой", "так и y этих"), and so is the conjunction "а" before a
+            // preposition ("a на деле"): no name stands so.
+            const bool governsWord = s == Script::Latin && around.next.size() >= 2 &&
+                                     !Governing.count(around.next) && !isOneLetterName(around.next);
+            const bool afterConjunction = Conjunctions.count(around.previous) && governsWord;
+            const bool conjunctionBeforePreposition = w == U"a" && Governing.count(around.next) &&
+                                                      !Conjunctions.count(around.next) &&
+                                                      !Governing.count(around.previous);
+            // A letter after it is a name of a list ("A B", "y і", "y є"), but after the
+            // conjunction "а" a Russian one-letter word is a word ("a я"): no preposition
+            // governs one.
+            const bool nameAfter =
+                isOneLetterName(around.next) &&
+                (w != U"a" || scriptOf(around.next) == s || isLatinLetter(around.next[0]));
+            if ((nameAfter && !conjunctionBeforePreposition) ||
+                (isOneLetterName(around.previous) && scriptOf(around.previous) == s &&
+                 !around.previousQuoted))
+                return;
+            if ((Governing.count(around.previous) && !afterConjunction) ||
+                (Governing.count(around.next) && !conjunctionBeforePreposition))
                 return;
             // The Russian conjunction "а" follows a comma ("Play, а Bug"), or a Russian word.
             if (s == Script::Cyrillic &&
@@ -809,6 +896,8 @@ private:
                 return;
         } else {
             if (!lexicon_.has(target))
+                return;
+            if (weak && !clauseOf(around, o))
                 return;
             // Capitals of two or three letters are acronyms ("MH", "CET", "TCP", "КР").
             if (w.size() <= 3 && std::all_of(w.begin(), w.end(), isCapital))
@@ -823,17 +912,22 @@ private:
     // The endings a Russian word takes after a foreign stem: cases, numbers and the suffixes
     // that make a noun or an adjective of it ("SMSки", "Linuxовый").
     static bool isInflection(std::u32string_view e) {
+        // An ending in capitals of twins only reads as the rest of an acronym ("IDЕ", "vDSО"):
+        // a Russian ending after a foreign stem is written in small letters ("SMSки").
+        if (std::all_of(e.begin(), e.end(), [](char32_t c) { return hasCoreTwin(c); }) &&
+            std::any_of(e.begin(), e.end(), isCapital))
+            return false;
         static const std::set<std::u32string_view> endings = {
-            U"а",    U"я",     U"у",       U"ю",    U"е",    U"и",    U"ы",      U"о",
-            U"ом",   U"ем",    U"ой",      U"ей",   U"ою",   U"ам",   U"ям",     U"ах",
-            U"ях",   U"ами",   U"ями",     U"ов",   U"ев",   U"ёв",   U"ый",     U"ий",
-            U"ая",   U"ое",    U"ые",      U"ого",  U"его",  U"ому",  U"ему",    U"ую",
-            U"ым",   U"им",    U"ых",      U"их",   U"ка",   U"ки",   U"ке",     U"ку",
-            U"кой",  U"ком",   U"ках",     U"кам",  U"ками", U"ок",   U"овый",   U"овая",
-            U"овое", U"овые",  U"овского", U"ский", U"ская", U"ское", U"ские",   U"ского",
-            U"шник", U"шники", U"ер",      U"еры",  U"ера",  U"ить",  U"ит",     U"ят",
-            U"ят",   U"ь",     U"ью",      U"ей",   U"ам",   U"ство", U"овский", U"овском",
-            U"ные",  U"ный",   U"ная",     U"ное"};
+            U"а",     U"я",       U"у",    U"ю",    U"е",    U"и",      U"ы",      U"ом",
+            U"ем",    U"ой",      U"ей",   U"ою",   U"ам",   U"ям",     U"ах",     U"ях",
+            U"ами",   U"ями",     U"ов",   U"ев",   U"ёв",   U"ый",     U"ий",     U"ая",
+            U"ое",    U"ые",      U"ого",  U"его",  U"ому",  U"ему",    U"ую",     U"ым",
+            U"им",    U"ых",      U"их",   U"ка",   U"ки",   U"ке",     U"ку",     U"кой",
+            U"ком",   U"ках",     U"кам",  U"ками", U"ок",   U"овый",   U"овая",   U"овое",
+            U"овые",  U"овского", U"ский", U"ская", U"ское", U"ские",   U"ского",  U"шник",
+            U"шники", U"ер",      U"еры",  U"ера",  U"ить",  U"ит",     U"ят",     U"ят",
+            U"ь",     U"ью",      U"ей",   U"ам",   U"ство", U"овский", U"овском", U"ные",
+            U"ный",   U"ная",     U"ное"};
         std::u32string lowered(e);
         for (char32_t& c : lowered)
             if (c >= U'А' && c <= U'Я')
@@ -859,6 +953,56 @@ private:
         if (capitals > 1)
             return true;
         return capitals == 1 && stem.size() >= 3;
+    }
+
+    // Whether a word is in script by a letter without a twin, and has none of the other
+    // alphabet's: a word with a slip of its own ("accоunt") still is.
+    static bool genuineIn(std::u32string_view w, Script script) {
+        std::uint16_t k = 0;
+        for (const char32_t ch : w)
+            k |= kindOf(ch);
+        const std::uint16_t own =
+            script == Script::Latin ? kind::LatinNoTwin : kind::CyrillicNoTwin;
+        const std::uint16_t foreign =
+            script == Script::Latin ? kind::CyrillicNoTwin : kind::LatinNoTwin;
+        return w.size() >= 2 && (k & own) && !(k & foreign);
+    }
+
+    // English words on both sides of the word with nothing but blanks between, or on one side
+    // where a quote opens or closes on the other ("your Rajcе accоunt", "«Directorу in which"),
+    // not "в Debianе GNU" nor "ECN SYNы, на которые".
+    static bool besideEnglish(const Surroundings& around) {
+        const bool before = englishBefore(around) > 0;
+        const bool after = around.nextAdjacent && genuineIn(around.next, Script::Latin);
+        const std::u32string_view token(around.token);
+        const auto quote = [](char32_t c) {
+            return std::u32string_view(U"«»\"“”„'‘’()[]").find(c) != std::u32string_view::npos;
+        };
+        // The marks before the word's first letter and after its last.
+        std::size_t first = 0, last = token.size();
+        while (first < token.size() && !(kindOf(token[first]) & kind::Letter))
+            ++first;
+        while (last > first && !(kindOf(token[last - 1]) & (kind::Letter | kind::Mark)))
+            --last;
+        const bool opens = !around.previousAdjacent &&
+                           std::any_of(token.begin(), token.begin() + std::ptrdiff_t(first), quote);
+        const bool closes = !around.nextAdjacent &&
+                            std::any_of(token.begin() + std::ptrdiff_t(last), token.end(), quote);
+        return (before && after) || (after && opens) || (before && closes) ||
+               englishBefore(around) >= 2;
+    }
+
+    // The English words right before the word, with nothing but blanks between: the one before
+    // and the one before that (past an article of twins: "include a linе").
+    static int englishBefore(const Surroundings& around) {
+        if (!around.previousAdjacent)
+            return 0;
+        const bool twins = !around.previous.empty() &&
+                           std::all_of(around.previous.begin(), around.previous.end(),
+                                       [](char32_t ch) { return isLatinLetter(ch) && twinOf(ch); });
+        if (genuineIn(around.previous, Script::Latin))
+            return 1 + genuineIn(around.previous2, Script::Latin);
+        return twins && genuineIn(around.previous2, Script::Latin) ? 1 : 0;
     }
 
     // Latin vowels with an accent that Russian text puts on its own vowels to mark the stress:
@@ -900,12 +1044,20 @@ private:
             const std::u32string latinised = inScript(text, Script::Latin);
             const bool endingTwins = std::all_of(ending.begin(), ending.end(),
                                                  [](char32_t ch) { return hasCoreTwin(ch); });
+            // Nor is it one when an English word stands right beside it: the stem and the
+            // ending are an English word with a slip in it, even when the stem is a word too
+            // ("ratе is needed", "«Directorу in which»").
+            // And a one-letter ending that completes an English word is that word's last letter
+            // ("Codе", "modе", "datа"): a Russian ending after a name that already ends so would
+            // follow the name's own letter ("Chromeе").
             if (endingTwins && isWord(Language::English, latinised) &&
-                !isWord(Language::English, stem)) {
+                (ending.size() == 1 || !isWord(Language::English, stem) || besideEnglish(around) ||
+                 clauseOf(around, Script::Latin, false))) {
                 report(Verdict::Mixed, Script::Latin, l, c, Rule::MixedLetters, around);
                 return;
             }
-            if (isStem(stem) && isInflection(ending))
+            // A name with a Russian ending, unless it stands among English words.
+            if (isStem(stem) && isInflection(ending) && !besideEnglish(around))
                 return;
         }
         if (latinGenuine && cyrillicGenuine) {

@@ -1,10 +1,12 @@
 // glimt-check --diff taken by the tools that apply patches: every diff is applied by
 // `git apply` and by `patch -p1` to a copy of the file, and each must give exactly what
 // `--fix` writes.
+#include "FileBytes.h"
+#include "ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringConverter>
 #include <QTemporaryDir>
@@ -12,36 +14,19 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out, err;
-};
+using program::Outcome;
 
 Outcome run(const QString& program, const QStringList& args, const QString& folder,
             const QByteArray& input = {}) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program, args);
-    if (!p.waitForStarted(10000))
-        return {-1, {}, "cannot start " + program.toUtf8()};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return program::run(program, args, {.folder = folder, .input = input});
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return filebytes::put(path, bytes);
 }
 
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using filebytes::bytesOf;
 
 QByteArray encoded(const QString& s, const char* encoding, bool bom = false) {
     QStringEncoder e(encoding,
@@ -114,23 +99,23 @@ private slots:
 
         const Outcome diff = run(GLIMT_CHECK, {"--diff", name}, fixed);
         QCOMPARE(diff.status, 1);
-        QCOMPARE(read(fixed + "/" + name), bytes);
+        QCOMPARE(bytesOf(fixed + "/" + name), bytes);
         QVERIFY(diff.out.startsWith("--- "));
         QCOMPARE(run(GLIMT_CHECK, {"--fix", name}, fixed).status, 0);
-        const QByteArray after = read(fixed + "/" + name);
+        const QByteArray after = bytesOf(fixed + "/" + name);
         QVERIFY(after != bytes);
 
         const Outcome check = run("git", {"apply", "--check", "-"}, git, diff.out);
         QVERIFY2(check.status == 0, check.err.constData());
         const Outcome gitApply = run("git", {"apply", "-"}, git, diff.out);
         QVERIFY2(gitApply.status == 0, gitApply.err.constData());
-        QCOMPARE(read(git + "/" + name), after);
+        QCOMPARE(bytesOf(git + "/" + name), after);
 
         // --batch: a question (such as "File to patch:") is a failure, never a wait.
         const Outcome patched =
             run("patch", {"-p1", "--batch", "--no-backup-if-mismatch"}, patch, diff.out);
         QVERIFY2(patched.status == 0, (patched.out + patched.err).constData());
-        QCOMPARE(read(patch + "/" + name), after);
+        QCOMPARE(bytesOf(patch + "/" + name), after);
         QVERIFY2(!patched.out.contains("fuzz") && !patched.out.contains("offset"),
                  patched.out.constData());
     }

@@ -6,13 +6,13 @@
 #include "AccessLists.h"
 #include "FileBytes.h"
 #include "OtherUsers.h"
+#include "ProgramRun.h"
 
 #include "cli/Run.h"
 #include "files/Seam.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,25 +27,12 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1; // -1: killed, or it did not run
-    QByteArray out, err;
-};
+using program::Outcome;
 
 Outcome runCheck(const QStringList& args, const QString& folder,
                  const std::function<void()>& inChild = {}) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    if (inChild)
-        p.setChildProcessModifier(inChild);
-    p.start(GLIMT_CHECK, args);
-    if (!p.waitForStarted(10000))
-        return {};
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return program::run(GLIMT_CHECK, args,
+                        {.folder = folder, .inChild = inChild, .patience = 120000});
 }
 
 using filebytes::bytesOf;

@@ -1,31 +1,14 @@
 // glimt's command line where there is no display: what needs no window is answered, and what it
 // cannot take is refused with the reason and status 2, rather than the window system aborting.
-#include <QProcess>
+#include "ProgramRun.h"
+
 #include <QTest>
 
 namespace {
 
-struct Run {
-    QProcess::ExitStatus exit = QProcess::CrashExit;
-    int status = -1;
-    QByteArray out, err;
-};
-
-Run glimt(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(GLIMT_BINARY), args);
-    Run r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(60000))
-        return r;
-    r.exit = p.exitStatus();
-    r.status = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+program::Outcome glimt(const QStringList& args) {
+    return program::run(GLIMT_BINARY, args,
+                        {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
 }
 
 } // namespace
@@ -54,8 +37,7 @@ private slots:
     void refusedWithoutADisplay() {
         QFETCH(QStringList, args);
         QFETCH(QString, named);
-        const Run r = glimt(args);
-        QCOMPARE(r.exit, QProcess::NormalExit);
+        const program::Outcome r = glimt(args);
         QCOMPARE(r.status, 2);
         QCOMPARE(r.out, QByteArray());
         const QString err = QString::fromUtf8(r.err);
@@ -82,12 +64,10 @@ private slots:
     void answeredWithoutADisplay() {
         QFETCH(QStringList, args);
         QFETCH(QString, alone);
-        const Run expected = glimt({alone});
-        QCOMPARE(expected.exit, QProcess::NormalExit);
+        const program::Outcome expected = glimt({alone});
         QCOMPARE(expected.status, 0);
         QVERIFY(!expected.out.isEmpty());
-        const Run r = glimt(args);
-        QCOMPARE(r.exit, QProcess::NormalExit);
+        const program::Outcome r = glimt(args);
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, expected.out);
         QCOMPARE(r.err, QByteArray());

@@ -1,4 +1,7 @@
 // glimt-check end to end: the program itself, run on files in a temporary folder.
+#include "FileBytes.h"
+#include "ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,41 +25,17 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out, err;
-};
+using program::Outcome;
 
 // outFile: standard output goes there instead of being read.
 Outcome runCheck(const QStringList& args, const QString& folder = {}, const QByteArray& input = {},
                  const std::function<void()>& inChild = {}, const QString& outFile = {}) {
-    QProcess p;
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    if (!outFile.isEmpty())
-        p.setStandardOutputFile(outFile);
-    if (inChild)
-        p.setChildProcessModifier(inChild);
-    p.start(GLIMT_CHECK, args);
-    if (!p.waitForStarted(10000))
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return program::run(GLIMT_CHECK, args,
+                        {.folder = folder, .input = input, .inChild = inChild, .outFile = outFile});
 }
 
-bool write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using filebytes::bytesOf;
+using filebytes::put;
 
 QByteArray cp1251(const QString& s) {
     QStringEncoder e("windows-1251");
@@ -131,10 +110,10 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, err);
-        QVERIFY(write(path("clean.txt"), "Кот и собака. The cat.\n"));
-        QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("clean.txt"), "Кот и собака. The cat.\n"));
+        QVERIFY(put(path("mixed.txt"), Mixed.toUtf8()));
         QVERIFY(QDir().mkpath(path("sub")));
-        QVERIFY(write(path("sub/a.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("sub/a.txt"), Mixed.toUtf8()));
         const Outcome o = runCheck(args, dir_.path());
         QCOMPARE(o.status, status);
         QCOMPARE(QString::fromUtf8(o.err), err);
@@ -194,7 +173,7 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QVERIFY(QDir().mkpath(path("sub")));
-        QVERIFY(write(path("sub/a.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("sub/a.txt"), Mixed.toUtf8()));
         const Outcome o = runCheck(args, dir_.path());
         QCOMPARE(o.status, status);
         if (out.isEmpty())
@@ -240,9 +219,9 @@ private slots:
     // A file that cannot be read is named, and the ones around it are still checked. The
     // refusal holds for root too: a path through a file is no path.
     void unreadableAmongReadable() {
-        QVERIFY(write(path("a.txt"), Mixed.toUtf8()));
-        QVERIFY(write(path("plain"), "x"));
-        QVERIFY(write(path("c.txt"), "мoре\n"));
+        QVERIFY(put(path("a.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("plain"), "x"));
+        QVERIFY(put(path("c.txt"), "мoре\n"));
         const Outcome o = runCheck({"a.txt", "plain/b.txt", "c.txt"}, dir_.path());
         QCOMPARE(o.status, 2);
         QCOMPARE(o.err, QByteArray("glimt-check: plain/b.txt: Not a directory\n"));
@@ -253,7 +232,7 @@ private slots:
     }
 
     void textFormat() {
-        QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("mixed.txt"), Mixed.toUtf8()));
         const Outcome o = runCheck({"mixed.txt"}, dir_.path());
         QCOMPARE(
             QString::fromUtf8(o.out),
@@ -263,7 +242,7 @@ private slots:
                     "Cyrillic words → \"с\"\n"
                     "mixed.txt:2:4: warning: Cyrillic \"е\" (U+0435) in Latin word \"sеe\" → "
                     "\"see\"\n"));
-        QVERIFY(write(path("nofix.txt"), "Тp\n"));
+        QVERIFY(put(path("nofix.txt"), "Тp\n"));
         QCOMPARE(
             QString::fromUtf8(runCheck({"nofix.txt"}, dir_.path()).out),
             QString("nofix.txt:1:2: warning: Latin \"p\" (U+0070) in mixed word \"Тp\": no safe "
@@ -271,7 +250,7 @@ private slots:
     }
 
     void jsonFormat() {
-        QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("mixed.txt"), Mixed.toUtf8()));
         const Outcome o = runCheck({"--format=json", "mixed.txt"}, dir_.path());
         QCOMPARE(o.status, 1);
         QList<QByteArray> lines = o.out.split('\n');
@@ -301,7 +280,7 @@ private slots:
         QCOMPARE(objects[0]["wordStart"].toInt(), 7);
         QCOMPARE(objects[0]["wordEnd"].toInt(), 13);
         QCOMPARE(objects[2]["twin"].toString(), QString("e"));
-        QVERIFY(write(path("nofix.txt"), "Тp\n"));
+        QVERIFY(put(path("nofix.txt"), "Тp\n"));
         const QJsonObject noFix =
             QJsonDocument::fromJson(runCheck({"--format=json", "nofix.txt"}, dir_.path()).out)
                 .object();
@@ -349,7 +328,7 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QString, text);
         QFETCH(QList<int>, json);
-        QVERIFY(write(path("doc.txt"), bytes));
+        QVERIFY(put(path("doc.txt"), bytes));
         const Outcome t = runCheck(options + QStringList{"doc.txt"}, dir_.path());
         QCOMPARE(t.status, 1);
         const QList<QByteArray> lines = t.out.trimmed().split('\n');
@@ -392,7 +371,7 @@ private slots:
         QFETCH(QStringList, environment);
         QFETCH(bool, terminal);
         QFETCH(bool, coloured);
-        QVERIFY(write(path("doc.txt"), QString("мoре\n").toUtf8()));
+        QVERIFY(put(path("doc.txt"), QString("мoре\n").toUtf8()));
         QProcess p;
         p.setWorkingDirectory(dir_.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -430,8 +409,8 @@ private slots:
     // The properties SARIF 2.1.0 requires (a version, runs, a tool driver with a name, results
     // with a message) and the ones code scanning reads (rule, location, region).
     void sarifFormat() {
-        QVERIFY(write(path("mixed.txt"), Mixed.toUtf8()));
-        QVERIFY(write(path("my file.txt"), "I sеe\n"));
+        QVERIFY(put(path("mixed.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("my file.txt"), "I sеe\n"));
         const Outcome o = runCheck({"--format=sarif", "mixed.txt", "my file.txt"}, dir_.path());
         QCOMPARE(o.status, 1);
         QJsonParseError e;
@@ -495,7 +474,7 @@ private slots:
 
         // An absolute path is a file: URI; standard input is the first artifact, described as
         // what it is; a code page file says so.
-        QVERIFY(write(path("cp.txt"), cp1251("мoре\r\n")));
+        QVERIFY(put(path("cp.txt"), cp1251("мoре\r\n")));
         const Outcome mixedInputs = runCheck({"--format=sarif", path("my file.txt"), "-", "cp.txt"},
                                              dir_.path(), QString("мoре\n").toUtf8());
         const QJsonObject run2 = QJsonDocument::fromJson(mixedInputs.out)["runs"][0].toObject();
@@ -513,7 +492,7 @@ private slots:
         QCOMPARE(uriOf(2)["uri"].toString(), QString("cp.txt"));
 
         // No findings is still a whole log.
-        QVERIFY(write(path("clean.txt"), "clean\n"));
+        QVERIFY(put(path("clean.txt"), "clean\n"));
         const Outcome clean = runCheck({"--format=sarif", "clean.txt"}, dir_.path());
         QCOMPARE(clean.status, 0);
         QCOMPARE(QJsonDocument::fromJson(clean.out)["runs"][0]["results"].toArray().size(), 0);
@@ -544,7 +523,7 @@ private slots:
     }
     void namesThatJsonMustEscape() {
         QFETCH(QByteArray, name);
-        QVERIFY(write(path(QFile::decodeName(name)), "I sеe\n"));
+        QVERIFY(put(path(QFile::decodeName(name)), "I sеe\n"));
         const QByteArray hex = name.toHex();
         const QString arg = QFile::decodeName(name);
 
@@ -592,20 +571,20 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(int, status);
         const QString file = path("doc.txt");
-        QVERIFY(write(file, before));
+        QVERIFY(put(file, before));
         QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
         struct stat old;
         QVERIFY(::stat(QFile::encodeName(file).constData(), &old) == 0);
 
         const Outcome diff =
             runCheck(QStringList{"--diff"} + options + QStringList{"doc.txt"}, dir_.path());
-        QCOMPARE(read(file), before);
+        QCOMPARE(bytesOf(file), before);
         QVERIFY(diff.out.startsWith("--- a/doc.txt\n+++ b/doc.txt\n@@ -1"));
 
         const Outcome o =
             runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
         QCOMPARE(o.status, status);
-        QCOMPARE(read(file), after);
+        QCOMPARE(bytesOf(file), after);
         struct stat now;
         QVERIFY(::stat(QFile::encodeName(file).constData(), &now) == 0);
         QCOMPARE(now.st_mode & 07777, mode_t(0640));
@@ -615,7 +594,7 @@ private slots:
         const Outcome again =
             runCheck(QStringList{"--fix"} + options + QStringList{"doc.txt"}, dir_.path());
         QCOMPARE(again.status, status);
-        QCOMPARE(read(file), after);
+        QCOMPARE(bytesOf(file), after);
     }
 
     // Output that cannot be written is an error whatever the format, said once, and stops the
@@ -646,9 +625,9 @@ private slots:
         QFETCH(QString, err);
         if (to.startsWith('/') && !QFileInfo::exists(to))
             QSKIP("this system has no /dev/full");
-        QVERIFY(write(path("a.txt"), Mixed.toUtf8()));
-        QVERIFY(write(path("b.txt"), Mixed.toUtf8()));
-        QVERIFY(write(path("clean.txt"), "clean\n"));
+        QVERIFY(put(path("a.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("b.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("clean.txt"), "clean\n"));
         // 300,000 bytes with findings spread through them, more than the limit below lets out.
         QByteArray big;
         for (int i = 0; i < 20000; ++i)
@@ -681,7 +660,7 @@ private slots:
     void findingsAreWrittenAsTheyCome() {
         QFETCH(QString, format);
         QFETCH(QByteArray, first);
-        QVERIFY(write(path("a.txt"), Mixed.toUtf8()));
+        QVERIFY(put(path("a.txt"), Mixed.toUtf8()));
         QProcess p;
         p.setWorkingDirectory(dir_.path());
         p.start(GLIMT_CHECK, {"--format=" + format, "a.txt", "-"});
@@ -706,7 +685,7 @@ private slots:
     void fixThatCannotBeWrittenChangesNothing() {
         QByteArray before = QString("мoлоко\n").toUtf8();
         before += QByteArray(64 * 1024, 'x') + "\n";
-        QVERIFY(write(path("big.txt"), before));
+        QVERIFY(put(path("big.txt"), before));
         const Outcome o = runCheck({"--fix", "big.txt"}, dir_.path(), {}, [] {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{4096, 4096};
@@ -714,19 +693,19 @@ private slots:
         });
         QCOMPARE(o.status, 2);
         QCOMPARE(o.err, QByteArray("glimt-check: big.txt: not fixed: File too large\n"));
-        QCOMPARE(read(path("big.txt")), before);
+        QCOMPARE(bytesOf(path("big.txt")), before);
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
     }
 
     // The diff is in the file's own bytes (here code page 1251 with CR LF), so that it applies.
     void diffShowsEveryChangedLine() {
-        QVERIFY(write(path("doc.txt"), cp1251("мoлоко\r\nчисто\r\nI sеe\r\n")));
+        QVERIFY(put(path("doc.txt"), cp1251("мoлоко\r\nчисто\r\nI sеe\r\n")));
         const Outcome o = runCheck({"--diff", "doc.txt"}, dir_.path());
         QCOMPARE(o.status, 1);
         QCOMPARE(o.out, "--- a/doc.txt\n+++ b/doc.txt\n@@ -1,3 +1,3 @@\n-" + cp1251("мoлоко\r\n") +
                             "+" + cp1251("молоко\r\n") + " " + cp1251("чисто\r\n") + "-" +
                             cp1251("I sеe\r\n") + "+" + cp1251("I see\r\n"));
-        QVERIFY(write(path("clean.txt"), "clean\n"));
+        QVERIFY(put(path("clean.txt"), "clean\n"));
         const Outcome clean = runCheck({"--diff", "clean.txt"}, dir_.path());
         QCOMPARE(clean.status, 0);
         QCOMPARE(clean.out, QByteArray());
@@ -735,19 +714,19 @@ private slots:
     // A link is followed and stays a link; a file with another hard link is not parted from it:
     // it is fixed in place, and every name shows the fix.
     void fixThroughLinks() {
-        QVERIFY(write(path("real.txt"), "мoлоко\n"));
+        QVERIFY(put(path("real.txt"), "мoлоко\n"));
         QVERIFY(QFile::link(path("real.txt"), path("link.txt")));
         QCOMPARE(runCheck({"--fix", "link.txt"}, dir_.path()).status, 0);
         QVERIFY(QFileInfo(path("link.txt")).isSymLink());
-        QCOMPARE(read(path("real.txt")), QString("молоко\n").toUtf8());
+        QCOMPARE(bytesOf(path("real.txt")), QString("молоко\n").toUtf8());
 
-        QVERIFY(write(path("one.txt"), "мoлоко\n"));
+        QVERIFY(put(path("one.txt"), "мoлоко\n"));
         QVERIFY(::link(QFile::encodeName(path("one.txt")).constData(),
                        QFile::encodeName(path("two.txt")).constData()) == 0);
         const Outcome o = runCheck({"--fix", "one.txt"}, dir_.path());
         QCOMPARE(o.status, 0);
         QCOMPARE(o.err, QByteArray());
-        QCOMPARE(read(path("two.txt")), QString("молоко\n").toUtf8());
+        QCOMPARE(bytesOf(path("two.txt")), QString("молоко\n").toUtf8());
         struct stat one, two;
         QVERIFY(::stat(QFile::encodeName(path("one.txt")).constData(), &one) == 0);
         QVERIFY(::stat(QFile::encodeName(path("two.txt")).constData(), &two) == 0);
@@ -801,7 +780,7 @@ private slots:
         for (const char* name : {"b/z.txt", "b/a.md", "a.txt", ".hidden/x.txt", "b/.h.txt",
                                  "c/picture.png", "c/notes.TXT", "c/d/e.rst"}) {
             QVERIFY(QDir().mkpath(QFileInfo(path(QString("tree/") + name)).path()));
-            QVERIFY(write(path(QString("tree/") + name), "мoре\n"));
+            QVERIFY(put(path(QString("tree/") + name), "мoре\n"));
         }
         QVERIFY(QFile::link(path("tree/a.txt"), path("tree/c/link.txt")));
         const auto files = [](const QByteArray& out) {
@@ -823,7 +802,7 @@ private slots:
 
     // --mode=eng and --mode=rus: the letters the window colours, nothing more.
     void windowModes() {
-        QVERIFY(write(path("doc.txt"), cp1251("Cat Сат\r\nY у\r\n")));
+        QVERIFY(put(path("doc.txt"), cp1251("Cat Сат\r\nY у\r\n")));
         const Outcome eng = runCheck({"--mode=eng", "doc.txt"}, dir_.path());
         QCOMPARE(eng.status, 1);
         QCOMPARE(QString::fromUtf8(eng.out), QString("doc.txt:1:1: warning: Latin look-alike \"C\" "

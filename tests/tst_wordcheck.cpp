@@ -264,6 +264,77 @@ private slots:
         QCOMPARE(describeAll(checkWords(utf8(text), {Encoding::Utf8, false}, options)), expected);
     }
 
+    // Russian text that quotes English words, phrases and sentences, as writers switch between
+    // the languages: the quoted English is judged as English, the Russian around it as Russian.
+    void codeSwitching_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList none;
+        QTest::newRow("english words of twins in a russian sentence are no mistake")
+            << "Фильм «Eye of the Tiger», песня «My Way», кнопки Keep, Copy и Type." << none;
+        QTest::newRow("a latin stem with a cyrillic ending among english words is a slip")
+            << "Курс: «no exchange ratе is needed», путь: «Directorу in which photos are placed»."
+            << QStringList{"mixed lat ratе>rate 1:20 [23]",
+                           "mixed lat Directorу>Directory 1:44 [52]"};
+        QTest::newRow("a name with a russian ending among english words is a slip")
+            << "Войдите: «with your Rajcе accоunt»."
+            << QStringList{"mixed lat Rajcе>Rajce 1:21 [25]",
+                           "mixed lat accоunt>account 1:27 [30]"};
+        QTest::newRow("a name with a russian ending among russian words stays")
+            << "Работает в Debianе GNU, а в ECN SYNы, на которые нет ответа." << none;
+        QTest::newRow("a capital ending of twins is part of an acronym")
+            << "Используйте IDЕ и вызов vDSО."
+            << QStringList{"mixed lat IDЕ>IDE 1:13 [15]", "mixed lat vDSО>vDSO 1:25 [28]"};
+        QTest::newRow("an acronym with a cyrillic twin inside")
+            << "Клавиши SНIFТ, база WАIS и эпоха RТС."
+            << QStringList{"mixed lat SНIFТ>SHIFT 1:9 [10,13]", "mixed lat WАIS>WAIS 1:21 [22]",
+                           "mixed lat RТС>RTC 1:34 [35,36]"};
+        QTest::newRow("a latin word going on after a cyrillic capital is a slip")
+            << "Утилиты мониторинга AppleТalk." << QStringList{"mixed lat AppleТalk>- 1:21 [26]"};
+        QTest::newRow("an x that ends a word is no size")
+            << "Эx, хорошо бы отдохнуть." << QStringList{"mixed cyr Эx>Эх 1:1 [2]"};
+        QTest::newRow("a latin one-letter word in the russian clause of a sentence quoting english")
+            << "Земля y них под каблуком: «Turn on new repositories when they are added»."
+            << QStringList{"wrong cyr y>у 1:7 [7]"};
+        QTest::newRow("a preposition after a conjunction, a conjunction before a preposition")
+            << "Да еще и c погремушкой, так и y этих, а день, a в итоге и жизнь."
+            << QStringList{"wrong cyr c>с 1:10 [10]", "wrong cyr y>у 1:31 [31]",
+                           "wrong cyr a>а 1:47 [47]"};
+        QTest::newRow("a preposition before a word with a slip of its own")
+            << "Привезла вестей c тpи короба."
+            << QStringList{"wrong cyr c>с 1:17 [17]", "mixed cyr тpи>три 1:19 [20]"};
+        QTest::newRow("a letter joined by a hyphen or an apostrophe is no name")
+            << "Где F-RTO сработает при подсчёте пакетов TCP c включённым SACK. Не все адаптеры "
+               "управляют чётностью c помощью параметров: «Create a login if you don't have one»."
+            << QStringList{"wrong cyr c>с 1:46 [46]", "wrong cyr c>с 1:101 [101]"};
+        QTest::newRow("a one-letter ending that completes an english word is its last letter")
+            << "Поле datа и поля perm и modе."
+            << QStringList{"mixed lat datа>data 1:6 [9]", "mixed lat modе>mode 1:25 [28]"};
+        QTest::newRow("the conjunction before a one-letter word, a letter name before one")
+            << "Ты поднимай, a я буду пыхтеть. Діапазон змінної y є некоректним."
+            << QStringList{"wrong cyr a>а 1:14 [14]"};
+        QTest::newRow("a sentence ends at a run of marks")
+            << "Перенаселение??? C тех пор это не беда." << QStringList{"wrong cyr C>С 1:18 [18]"};
+        QTest::newRow("a letter name of another sentence names nothing here")
+            << "Нажмите t. Файл открыт c помощью мыши." << QStringList{"wrong cyr c>с 1:24 [24]"};
+        QTest::newRow("an english word of twins typed in cyrillic opening an english quote")
+            << "Женщина любит ушами: «Кеер a permanent record», а программа: «choose a Тах "
+               "Account»."
+            << QStringList{"wrong lat Кеер>Keep 1:23 [23,24,25,26]",
+                           "wrong lat Тах>Tax 1:72 [72,73,74]"};
+        // The look around "A" starts inside the long line: the short one keeps its first word,
+        // and "A" after "Кнопка" is a name.
+        QTest::newRow("a line that starts within the look keeps its first word")
+            << "Предыдущая строка достаточно длинна, чтобы взгляд на слово после неё начался "
+               "где-то посреди этой строки.\nКнопка A\nКнопка B"
+            << none;
+    }
+    void codeSwitching() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QCOMPARE(describeAll(checkWords(utf8(text), {Encoding::Utf8, false})), expected);
+    }
+
     // A catalogue: each msgstr judged on its own, the msgid's Latin words deliberate, the
     // header's charset honoured, and the fixed catalogue still passes msgfmt -c.
     void catalogue_data() {
@@ -451,6 +522,21 @@ private slots:
         QCOMPARE(applyFixes(cp, {Encoding::Cp1251, false}, inCodePage), cp);
         const auto inUtf8 = checkWords(utf8(text), {Encoding::Utf8, false});
         QCOMPARE(describeAll(inUtf8), QStringList{"mixed lat Noёl>Noël 1:3 [5]"});
+    }
+
+    // A stray byte that starts the text is a character of its own for the look around a word
+    // too: the word after it is still the word before the next one ("о c утра": "c" is a name
+    // after a preposition, in UTF-8 as in UTF-16).
+    void aStrayByteAtTheStartHidesNoWord() {
+        const TextFormat format{Encoding::Utf8, false};
+        QCOMPARE(describeAll(checkWords("\x81"
+                                        "о c утра",
+                                        format)),
+                 QStringList());
+        QCOMPARE(describeAll(checkWords("\x81"
+                                        "о мoлоко",
+                                        format)),
+                 QStringList{"mixed cyr мoлоко>молоко 1:4 [5]"});
     }
 
     // Bytes that do not decode end a word and survive a fix as they are.

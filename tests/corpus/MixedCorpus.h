@@ -26,6 +26,9 @@ struct Planted {
 
 struct Corpus {
     std::string utf8;
+    // The text as it was before the slips went in, when the generator keeps it: every fix made,
+    // the text must come back to it.
+    std::string original;
     std::vector<Planted> truth;
     std::size_t words = 0;
     // Of which written with deliberate mixes ("iPhoneом", "Wi-Fi-роутер", "e-mail") or Roman
