@@ -178,7 +178,7 @@ private:
                     kinds |= d.kind;
                     ++column;
                 }
-                if (Quick && more && !hyphenPending && !prevDigit &&
+                if (Quick && more && !hyphenPending && !prevDigit && d.code != U'%' &&
                     !(d.kind & (kind::Special | kind::Letter | kind::Mark))) {
                     if (const Script s = genuine(kinds); s != Script::Unknown) {
                         sentence_.count(s);

@@ -501,6 +501,7 @@ private slots:
         QTest::newRow("the text's end after a word") << "Это xop lamp";
         QTest::newRow("line breaks of every kind") << "Это\rxop lamp\r\nЖук xop\nlamp";
         QTest::newRow("one-letter words weighed by count") << "Он и я, c ним. Dog cat, а tree";
+        QTest::newRow("a word before a directive's sign") << "Это xop, лампа%s";
     }
     void scanShortcutChangesNoFinding() {
         QFETCH(QString, text);
