@@ -155,6 +155,8 @@ private:
         std::uint16_t kinds = 0;
         Char c;
         bool inWord = false, hyphenPending = false, prevDigit = false, prevCR = false;
+        // Where the current run of letters, digits and underscores began (Candidate::run).
+        std::size_t runStart = source.position();
         for (;;) {
             if (!source.next(c))
                 break;
@@ -185,6 +187,7 @@ private:
                         line_context_.count(s);
                         ++column;
                         prevCR = false;
+                        runStart = source.position();
                         continue;
                     }
                 }
@@ -192,7 +195,7 @@ private:
                 if (more)
                     source.seek(source.position() - d.size);
                 inWord = true;
-                word_ = {start, 0, line_, first, 0, 0, prevDigit, 0};
+                word_ = {start, 0, line_, first, 0, 0, prevDigit, 0, runStart};
                 if (!hyphenPending)
                     newToken();
                 word_.token = token_;
@@ -207,6 +210,8 @@ private:
             } else {
                 hyphenPending = false;
             }
+            if (!(k & kind::Digit))
+                runStart = source.position();
             // A word right after "%" is a format directive's conversion ("%s"), as one after a
             // digit is part of a name: neither tells its sentence's alphabet.
             prevDigit = (k & kind::Digit) || c.code == U'%';
@@ -248,6 +253,9 @@ private:
         std::uint32_t token;
         bool touchesDigit;
         std::uint32_t length;
+        // Where the run of letters, digits and underscores the word stands in begins: the words
+        // of one name ("gif89а", "SQLITE_ОК") share it.
+        std::size_t run;
     };
 
     // The alphabet of a word that counts for its sentence as endWord counts it, with nothing else
@@ -262,6 +270,16 @@ private:
         return (w & kind::CyrillicNoCoreTwin) ? Script::Cyrillic : Script::Unknown;
     }
 
+    // The kinds of the words run together with digits or underscores that begin at run.
+    std::uint16_t runKinds(std::size_t run) const {
+        std::uint16_t k = 0;
+        const auto at = std::lower_bound(runs_.begin(), runs_.end(), run,
+                                         [](const RunWord& r, std::size_t v) { return r.run < v; });
+        for (auto i = at; i != runs_.end() && i->run == run; ++i)
+            k |= i->kinds;
+        return k;
+    }
+
     void newToken() {
         token_ = static_cast<std::uint32_t>(tokens_.size());
         tokens_.push_back(0);
@@ -272,6 +290,8 @@ private:
         word_.length = lastColumn + 1 - word_.column;
         word_.touchesDigit = word_.touchesDigit || digitAfter;
         const std::uint16_t w = word_.kinds;
+        if (word_.touchesDigit)
+            runs_.push_back({word_.run, w});
         const bool latin = w & kind::Latin, cyrillic = w & kind::Cyrillic;
         if (latin && cyrillic) {
             sentencePending_.push_back(word_);
@@ -314,6 +334,7 @@ private:
         linePending_.clear();
         line_context_ = {};
         tokens_.clear();
+        runs_.clear();
         ++line_;
     }
 
@@ -668,6 +689,12 @@ private:
     // is part of has letters of the other alphabet ("gif89а", "е2fsck", "SQLITE_ОК").
     void identifier(const Candidate& c) {
         if (c.begin < identifierEnd_)
+            return;
+        // A name without a letter of the other alphabet is no finding: told by the kinds of its
+        // words, before the look around. Strings joined into one text may run a name across
+        // their seams: there the look tells.
+        if (Quick && !joinStrings_ &&
+            !(runKinds(c.run) & ((c.kinds & kind::Latin) ? kind::Cyrillic : kind::Latin)))
             return;
         const Surroundings around =
             surroundingsOf(bytes_, format_, low_, high_, c.begin, c.end, joinStrings_);
@@ -1188,6 +1215,12 @@ private:
     Candidate word_{};
     std::uint32_t token_ = 0;
     std::vector<std::uint8_t> tokens_;
+    struct RunWord {
+        std::size_t run;
+        std::uint16_t kinds;
+    };
+    // The words of the line that touch a digit or an underscore, in the order of the text.
+    std::vector<RunWord> runs_;
     Context sentence_, line_context_;
     std::vector<Candidate> sentencePending_, linePending_;
     std::vector<WordFinding> findings_;

@@ -163,6 +163,33 @@ private slots:
             QCOMPARE(edited.view.rectOf(u), fresh.view.rectOf(u));
     }
 
+    // What a copy put on the clipboard is the selection's text of that moment, whole, across
+    // chunks kept as code page bytes and as UTF-16, whatever is edited or undone afterwards.
+    void aCopyKeepsTheTextOfItsMoment() {
+        QString text;
+        for (int i = 0; i < 10000; ++i)
+            text += i % 500 == 7 ? QStringLiteral("中 \U0001F600 line %1\n").arg(i)
+                                 : QStringLiteral("Cat Сат line %1\n").arg(i);
+        Shown s(text);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        const Pos from = 5;
+        const Pos to = s.view.document().length() - 3;
+        QVERIFY(to - from > 3 * 32768);
+        s.view.setSelection(from, to, false);
+        QVERIFY(s.view.copy());
+        const QString copied = text.mid(from, to - from);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasText());
+        s.view.setSelection(0, to, false);
+        s.view.insertText(QStringLiteral("new"));
+        QCOMPARE(whole(s.view), QStringLiteral("new") + text.mid(to));
+        // Compared whole, not printed.
+        QVERIFY(QGuiApplication::clipboard()->text() == copied);
+        s.view.undo();
+        s.view.setSelection(40000, 40010, false);
+        s.view.insertText(QStringLiteral("x"));
+        QVERIFY(QGuiApplication::clipboard()->text() == copied);
+    }
+
     void typingIsUndoneAsOneStep() {
         Shown s(QStringLiteral("x"));
         QVERIFY(QTest::qWaitForWindowExposed(&s.view));

@@ -488,7 +488,8 @@ private slots:
 
     // The scan counts plain words of one alphabet by a shortcut; the findings are the full path's
     // wherever a word's count, token or neighbours decide a verdict, in every encoding. The words
-    // that decide stand before a comma or a blank, where the shortcut is taken.
+    // that decide stand before a comma or a blank, where the shortcut is taken; a name run
+    // together with digits is let go by its words' kinds before the look around it is made.
     void scanShortcutChangesNoFinding_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("a sentence of twins leaning on its line") << "xop. Жизнь, прекрасна, ";
@@ -502,6 +503,8 @@ private slots:
         QTest::newRow("line breaks of every kind") << "Это\rxop lamp\r\nЖук xop\nlamp";
         QTest::newRow("one-letter words weighed by count") << "Он и я, c ним. Dog cat, а tree";
         QTest::newRow("a word before a directive's sign") << "Это xop, лампа%s";
+        QTest::newRow("names run together with digits and underscores")
+            << "Файл gif89а, SQLITE_ОК и е2fsck; x86_64, ее2 и СЕРВЕР_DNS, 2хор_5k.";
     }
     void scanShortcutChangesNoFinding() {
         QFETCH(QString, text);

@@ -1,5 +1,6 @@
 #include "EditorView.h"
 
+#include "CopiedText.h"
 #include "core/Cp1251.h"
 
 #include <QAccessible>
@@ -13,7 +14,6 @@
 #include <QTextLine>
 
 #include <algorithm>
-#include <thread>
 
 namespace platform::editor {
 
@@ -617,37 +617,6 @@ namespace {
 // The units copied between two looks at the progress: some milliseconds of work.
 constexpr Pos kCopyStep = 8 << 20;
 
-// Each piece's units written where they belong, from base[piece.start - from] on, on a few
-// threads at once for many pieces: each writes a part of the text of its own, and the chunks do
-// not change meanwhile.
-void convertPieces(const std::vector<TextDocument::Piece>& pieces, char16_t* base, Pos from) {
-    const auto convert = [&](std::size_t lo, std::size_t hi) {
-        for (std::size_t i = lo; i < hi; ++i) {
-            const TextDocument::Piece& piece = pieces[i];
-            char16_t* const into = base + (piece.start - from);
-            if (!piece.units.empty())
-                std::copy(piece.units.begin(), piece.units.end(), into);
-            else
-                glimt::cp1251::toUnicode(piece.bytes, into);
-        }
-    };
-    constexpr std::size_t kPiecesAThread = 32;
-    const std::size_t threads = std::min<std::size_t>(
-        {4, std::max(1u, std::thread::hardware_concurrency()), pieces.size() / kPiecesAThread});
-    if (threads <= 1) {
-        convert(0, pieces.size());
-        return;
-    }
-    const std::size_t share = (pieces.size() + threads - 1) / threads;
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(convert, std::min(pieces.size(), t * share),
-                             std::min(pieces.size(), (t + 1) * share));
-    convert(0, std::min(pieces.size(), share));
-    for (std::thread& w : workers)
-        w.join();
-}
-
 } // namespace
 
 bool EditorView::textOf(Pos from, Pos to, QString& out,
@@ -678,14 +647,18 @@ bool EditorView::textOf(Pos from, Pos to, QString& out,
 }
 
 bool EditorView::copy() const {
+    return copyTo(QClipboard::Clipboard);
+}
+
+bool EditorView::copyTo(QClipboard::Mode mode) const {
     if (!hasSelection())
         return false;
-    QString text;
+    auto copied = std::make_unique<CopiedText>();
     const TextDocument::Progress progress =
         feedback_ ? feedback_(QStringLiteral("Копирование ...")) : TextDocument::Progress();
-    if (!textOf(selectionStart(), selectionEnd(), text, progress))
+    if (!copied->take(doc_, selectionStart(), selectionEnd(), progress))
         return false;
-    QGuiApplication::clipboard()->setText(text);
+    QGuiApplication::clipboard()->setMimeData(copied.release(), mode);
     return true;
 }
 
@@ -703,16 +676,10 @@ void EditorView::paste() {
 }
 
 void EditorView::setPrimarySelection() const {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!hasSelection() || !clipboard->supportsSelection())
-        return;
     // A large selection is a large copy like any other, with its feedback; stopped, the primary
     // selection keeps what it had.
-    QString text;
-    const TextDocument::Progress progress =
-        feedback_ ? feedback_(QStringLiteral("Копирование ...")) : TextDocument::Progress();
-    if (textOf(selectionStart(), selectionEnd(), text, progress))
-        clipboard->setText(text, QClipboard::Selection);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        copyTo(QClipboard::Selection);
 }
 
 } // namespace platform::editor

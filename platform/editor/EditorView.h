@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QClipboard>
 #include <QList>
 #include <QTextLayout>
 
@@ -169,6 +170,7 @@ private:
     void replaceRange(Pos from, Pos to, const QString& text, bool typed);
     void caretMoved();
     void setPrimarySelection() const;
+    bool copyTo(QClipboard::Mode mode) const;
     void restartBlink();
     void followEdit();
     void showHistoryStep(Pos at);
