@@ -1,4 +1,4 @@
-#include "Descriptor.h"
+#include "OpenToRead.h"
 
 #include "files/os/System.h"
 
@@ -12,6 +12,7 @@
 namespace files::os {
 
 using posix::Descriptor;
+using posix::tooLarge;
 
 namespace {
 
@@ -19,40 +20,16 @@ namespace {
 // bytes, small enough to stay in the caches while it is worked on.
 constexpr std::size_t kPiece = 256 * 1024;
 
-Failure tooLarge() {
-    return Failure{Failure::Kind::TooLarge, 0, {}};
-}
-
 } // namespace
 
 bool readPieces(const Location& at, const ReadLimits& limits, PieceSink& into, FileIdentity& seen,
                 Failure& failure, bool& stopped) {
     stopped = false;
-    // As readWhole opens it: no pipe that would hold the program, no link swapped in since.
-    Descriptor fd(::openat(int(at.folder.handle()), at.name.c_str(),
-                           O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
-    if (fd.get() < 0) {
-        failure = Failure{Failure::Kind::System, errno, {}};
-        return false;
-    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        failure = Failure{Failure::Kind::System, errno, {}};
+    const Descriptor fd = posix::openToRead(at, limits, st, failure);
+    if (fd.get() < 0)
         return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        failure = Failure{Failure::Kind::NotRegular, EISDIR, {}};
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        failure = Failure{Failure::Kind::NotRegular, 0, {}};
-        return false;
-    }
     const auto stated = std::uint64_t(st.st_size);
-    if (stated > limits.maxBytes || (limits.room && !limits.room(stated))) {
-        failure = tooLarge();
-        return false;
-    }
     std::unique_ptr<char[]> piece(new (std::nothrow) char[kPiece]);
     if (!piece) {
         failure = tooLarge();

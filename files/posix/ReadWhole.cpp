@@ -1,4 +1,4 @@
-#include "Descriptor.h"
+#include "OpenToRead.h"
 
 #include "files/os/System.h"
 
@@ -12,46 +12,22 @@
 namespace files::os {
 
 using posix::Descriptor;
+using posix::tooLarge;
 
 namespace {
 
 // Read in this much at a time once a file turns out longer than it said it was.
 constexpr std::size_t kChunk = 64 * 1024;
 
-Failure tooLarge() {
-    return Failure{Failure::Kind::TooLarge, 0, {}};
-}
-
 } // namespace
 
 bool readWhole(const Location& at, const ReadLimits& limits, ByteSink& into, FileIdentity& seen,
                Failure& failure) {
-    // Without O_NONBLOCK a pipe would hold the program until a writer came; without O_NOFOLLOW a
-    // link swapped in since the path was followed would be read in the file's stead.
-    Descriptor fd(::openat(int(at.folder.handle()), at.name.c_str(),
-                           O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
-    if (fd.get() < 0) {
-        failure = Failure{Failure::Kind::System, errno, {}};
-        return false;
-    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        failure = Failure{Failure::Kind::System, errno, {}};
+    const Descriptor fd = posix::openToRead(at, limits, st, failure);
+    if (fd.get() < 0)
         return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        failure = Failure{Failure::Kind::NotRegular, EISDIR, {}};
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        failure = Failure{Failure::Kind::NotRegular, 0, {}};
-        return false;
-    }
     const auto stated = std::uint64_t(st.st_size);
-    if (stated > limits.maxBytes || (limits.room && !limits.room(stated))) {
-        failure = tooLarge();
-        return false;
-    }
     try {
         // Straight into the caller's array at the stated size; a file that turns out longer
         // (the system's own files say 0) is read on in chunks, each added only once it came.

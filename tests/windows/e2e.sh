@@ -99,6 +99,37 @@ for f in utf8.txt cp1251.txt utf16le.txt utf16be.txt folder/sub/manual.txt; do
     compared=$((compared + 1))
 done
 [ "$fixed" -ge 3 ] || e2e_fail "--fix changed only $fixed of the files"
+# The language server on the standard streams: a whole session read from a file, answered the
+# same by both builds, the mixed word's diagnostic among the answers.
+session=$E2E_DIR/session.lsp
+python3 - "$session" <<'EOF'
+import json, sys
+messages = [
+    {"id": 1, "method": "initialize", "params": {}},
+    {"method": "initialized", "params": {}},
+    {"method": "textDocument/didOpen", "params": {"textDocument": {
+        "uri": "file:///t.txt", "languageId": "text", "version": 1, "text": "Я пью мoлоко."}}},
+    {"id": 2, "method": "shutdown"},
+    {"method": "exit"},
+]
+with open(sys.argv[1], "wb") as f:
+    for m in messages:
+        body = json.dumps(dict(jsonrpc="2.0", **m), ensure_ascii=False).encode()
+        f.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+EOF
+status=0
+"$linux_check" --lsp <"$session" >"$E2E_DIR/linux.lsp" 2>&1 || status=$?
+printf "\nexit %s\n" "$status" >>"$E2E_DIR/linux.lsp"
+status=0
+"$run" "$dist/glimt-check.exe" --lsp <"$session" >"$E2E_DIR/windows.lsp" 2>&1 || status=$?
+printf "\nexit %s\n" "$status" >>"$E2E_DIR/windows.lsp"
+cmp -s "$E2E_DIR/linux.lsp" "$E2E_DIR/windows.lsp" || {
+    diff "$E2E_DIR/linux.lsp" "$E2E_DIR/windows.lsp" | head -20 >&2
+    e2e_fail "glimt-check --lsp answered differently on Linux and Windows"
+}
+grep -q 'publishDiagnostics.*мoлоко' "$E2E_DIR/windows.lsp" && grep -qx 'exit 0' "$E2E_DIR/windows.lsp" ||
+    e2e_fail "glimt-check.exe --lsp: $(head -c 400 "$E2E_DIR/windows.lsp")"
+compared=$((compared + 1))
 # Names from the command line in UTF-16: a Cyrillic one is found.
 out=$(cd "$check/folder/sub" && "$run" "$dist/glimt-check.exe" "Тест.TXT" 2>&1) || true
 [[ $out == Тест.TXT:* ]] || e2e_fail "glimt-check.exe did not read the Cyrillic name: $out"
