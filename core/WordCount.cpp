@@ -55,6 +55,10 @@ void StatisticsCounter::add(std::string_view text) {
     // Counted as words begin, a non-separator after a separator, so that a piece's end needs
     // nothing but whether it ended inside a word. Plain counters in the loop: it runs over the
     // whole of a large document.
+    if (!started_ && !text.empty()) {
+        started_ = true;
+        startsInWord_ = !(kClasses[static_cast<unsigned char>(text.front())] & 1);
+    }
     long long starts = 0;
     long long spaces = 0;
     unsigned inWord = inWord_;
@@ -71,6 +75,11 @@ void StatisticsCounter::add(std::string_view text) {
 }
 
 void StatisticsCounter::add(std::u16string_view text) {
+    if (!started_ && !text.empty()) {
+        started_ = true;
+        const char16_t u = text.front();
+        startsInWord_ = !((u < 0x100 ? kClasses[u] : 0) & 1);
+    }
     long long starts = 0;
     long long notCounted = 0;
     unsigned inWord = inWord_;
@@ -89,6 +98,19 @@ void StatisticsCounter::add(std::u16string_view text) {
 
 TextStatistics StatisticsCounter::total() const {
     return stats_;
+}
+
+void StatisticsCounter::join(const StatisticsCounter& next) {
+    if (!next.started_)
+        return;
+    // A word that runs on across the cut began here, not where next began.
+    stats_.words += next.stats_.words - (inWord_ && next.startsInWord_ ? 1 : 0);
+    stats_.nonSpace += next.stats_.nonSpace;
+    if (!started_) {
+        started_ = true;
+        startsInWord_ = next.startsInWord_;
+    }
+    inWord_ = next.inWord_;
 }
 
 long long countWords(std::string_view text) {

@@ -34,10 +34,16 @@ public:
     void add(std::u16string_view units);
     // The figures of everything added so far, as if the text ended here.
     TextStatistics total() const;
+    // What a counter of the text right after this one's counted, added: the pieces of one text
+    // may be counted apart (on threads of their own) and joined in order.
+    void join(const StatisticsCounter& next);
 
 private:
     TextStatistics stats_;
     bool inWord_ = false;
+    // Whether anything was added, and whether its first character belongs to a word.
+    bool started_ = false;
+    bool startsInWord_ = false;
 };
 
 } // namespace glimt

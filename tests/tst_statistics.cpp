@@ -218,22 +218,26 @@ private slots:
     void figuresOfALargeDocumentAreCoresCount_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("unicode");
+        QTest::addColumn<int>("length");
         const QString prose = QStringLiteral("Слово, word-word; ещё: раз?\r\n\tконец.\u00A0x ");
         const QString wide = QStringLiteral("中文 \U0001F600x, αβ\nж ");
         for (const bool unicode : {false, true}) {
             const char* kind = unicode ? "unicode" : "code page";
-            QTest::addRow("%s, prose", kind) << prose << unicode;
-            QTest::addRow("%s, prose and a letter", kind) << prose + u'q' << unicode;
+            QTest::addRow("%s, prose", kind) << prose << unicode << 300000;
+            QTest::addRow("%s, prose and a letter", kind) << prose + u'q' << unicode << 300000;
             QTest::addRow("%s, long words", kind)
-                << QStringLiteral("abcdefghij").repeated(7) + u' ' << unicode;
-            QTest::addRow("%s, outside the code page", kind) << wide << unicode;
+                << QStringLiteral("abcdefghij").repeated(7) + u' ' << unicode << 300000;
+            QTest::addRow("%s, outside the code page", kind) << wide << unicode << 300000;
+            // Large enough to be counted on several threads at once.
+            QTest::addRow("%s, prose, many chunks", kind) << prose << unicode << 3000000;
         }
     }
 
     void figuresOfALargeDocumentAreCoresCount() {
         QFETCH(QString, pattern);
         QFETCH(bool, unicode);
-        setDocument(pattern.repeated(300000 / int(pattern.size())), unicode);
+        QFETCH(int, length);
+        setDocument(pattern.repeated(length / int(pattern.size())), unicode);
         platform::RichEdit& edit = Form1->editor();
         QVERIFY(edit.document().length() > 5 * 32768);
         edit.setSelStart(70000);

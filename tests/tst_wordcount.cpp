@@ -207,6 +207,46 @@ private slots:
         QCOMPARE(counter.total().nonSpace, whole.nonSpace);
     }
 
+    // Counters of consecutive parts, each counted apart and joined in order, give the figures of
+    // the whole wherever the cuts fall (inside a word, among separators, between the halves of a
+    // pair) and however many parts are empty.
+    void joinedPartsCountAsTheWhole_data() {
+        QTest::addColumn<bool>("unicode");
+        QTest::addColumn<int>("part");
+        for (const bool unicode : {false, true})
+            for (const int part : {1, 2, 7, 1000, 65536})
+                QTest::addRow("%s in parts of %d", unicode ? "UTF-16" : "code page", part)
+                    << unicode << part;
+    }
+
+    void joinedPartsCountAsTheWhole() {
+        QFETCH(bool, unicode);
+        QFETCH(int, part);
+        const std::u16string units =
+            u"Слово, word-word; \U0001F600x\u00A0y ещё:раз?\r\n\t \u4E2Dконец. "
+            u"abcdefghijklmnopqrstuvwxyz,,  ";
+        std::u16string text16;
+        while (text16.size() < 200000)
+            text16 += units;
+        const std::string text8 = cp1251::encode(text16);
+        const std::size_t size = unicode ? text16.size() : text8.size();
+        StatisticsCounter joined;
+        joined.join(StatisticsCounter()); // nothing counted joins as nothing
+        for (std::size_t at = 0; at < size; at += std::size_t(part)) {
+            StatisticsCounter apart;
+            if (unicode)
+                apart.add(std::u16string_view(text16).substr(at, std::size_t(part)));
+            else
+                apart.add(std::string_view(text8).substr(at, std::size_t(part)));
+            joined.join(apart);
+            joined.join(StatisticsCounter());
+        }
+        const TextStatistics whole = unicode ? textStatistics(text16) : textStatistics(text8);
+        QVERIFY(whole.words > 10000);
+        QCOMPARE(joined.total().words, whole.words);
+        QCOMPARE(joined.total().nonSpace, whole.nonSpace);
+    }
+
     // Code page pieces and UTF-16 ones may follow each other, a word running on across them.
     void piecesOfBothKindsJoin() {
         StatisticsCounter counter;
