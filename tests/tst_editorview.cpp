@@ -258,7 +258,6 @@ private slots:
         // Pressed and dragged from one place to another (outside a selection, which would drag
         // the selected text instead).
         s.view.setSelection(0, 0, false);
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, pointOf(s.view, 2));
         QMouseEvent move(QEvent::MouseMove, pointOf(s.view, 20),
                          vp->mapToGlobal(pointOf(s.view, 20)), Qt::NoButton, Qt::LeftButton,
