@@ -180,7 +180,7 @@ private:
                     kinds |= d.kind;
                     ++column;
                 }
-                if (Quick && more && !hyphenPending && !prevDigit &&
+                if (Quick && more && !hyphenPending && !prevDigit && d.code != U'%' &&
                     !(d.kind & (kind::Special | kind::Letter | kind::Mark))) {
                     if (const Script s = genuine(kinds); s != Script::Unknown) {
                         sentence_.count(s);
@@ -210,9 +210,11 @@ private:
             } else {
                 hyphenPending = false;
             }
-            prevDigit = k & kind::Digit;
-            if (!prevDigit)
+            if (!(k & kind::Digit))
                 runStart = source.position();
+            // A word right after "%" is a format directive's conversion ("%s"), as one after a
+            // digit is part of a name: neither tells its sentence's alphabet.
+            prevDigit = (k & kind::Digit) || c.code == U'%';
             if (!(k & kind::Special)) {
                 prevCR = false;
                 ++column;
@@ -699,8 +701,16 @@ private:
         if (around.syntax)
             return;
         bool latin = false, cyrillic = false;
-        for (const char32_t ch : around.identifier) {
-            const std::uint16_t k = kindOf(ch);
+        const std::u32string& id = around.identifier;
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            // An "x" between digits is the sign of a size or a product ("А4x3", "1920x1080"),
+            // in either alphabet: no letter of the name.
+            const bool times = (id[i] == U'x' || id[i] == U'х') && i > 0 && i + 1 < id.size() &&
+                               id[i - 1] >= U'0' && id[i - 1] <= U'9' && id[i + 1] >= U'0' &&
+                               id[i + 1] <= U'9';
+            if (times)
+                continue;
+            const std::uint16_t k = kindOf(id[i]);
             latin = latin || (k & kind::Latin);
             cyrillic = cyrillic || (k & kind::Cyrillic);
         }

@@ -163,6 +163,9 @@ private slots:
         QTest::newRow("format directives") << "Не удалось открыть %s: %x, 0x%x, %pB, %%0A, %1$s, "
                                               "%(name)s и %i"
                                            << any << none;
+        QTest::newRow("a directive's letter tells nothing of its sentence")
+            << "Нe могу да отворим датотеку %s"
+            << "sr" << QStringList{"mixed cyr Нe>Не 1:1 [2]"};
         QTest::newRow("directives glued to words")
             << "Занято %dВ, %Bслово%b, ~aСлово и %sБ/с" << any << none;
         QTest::newRow("escapes") << "\\nВручную запустить \\a и \\tCтрока" << any << none;
@@ -211,6 +214,8 @@ private slots:
             << "Файл gif89а, код SQLITE_ОК и е2fsck" << any
             << QStringList{"mixed lat gif89а>- 1:6 [11]", "mixed lat SQLITE_ОК>- 1:18 [25,26]",
                            "mixed lat е2fsck>- 1:30 [30]"};
+        QTest::newRow("an x between digits is a size's sign")
+            << "Формат А4x3, А0x2 и экран 1920x1080" << any << none;
         QTest::newRow("a piece that is a word of its own")
             << "Параметр СЕРВЕР_DNS и ДАМП_BIOSа" << any << none;
         QTest::newRow("an accelerator in a word")
@@ -497,6 +502,7 @@ private slots:
         QTest::newRow("the text's end after a word") << "Это xop lamp";
         QTest::newRow("line breaks of every kind") << "Это\rxop lamp\r\nЖук xop\nlamp";
         QTest::newRow("one-letter words weighed by count") << "Он и я, c ним. Dog cat, а tree";
+        QTest::newRow("a word before a directive's sign") << "Это xop, лампа%s";
         QTest::newRow("names run together with digits and underscores")
             << "Файл gif89а, SQLITE_ОК и е2fsck; x86_64, ее2 и СЕРВЕР_DNS, 2хор_5k.";
     }
