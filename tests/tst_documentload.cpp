@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 #include "core/Cp1251.h"
 #include "forms/Unit1.h"
+#include "platform/DocumentOpen.h"
 #include "platform/editor/EditorView.h"
 
 #include <QSignalSpy>
@@ -157,6 +158,37 @@ private slots:
         QCOMPARE(edit.unitText().left(20), shownStart);
         QVERIFY(edit.findChildren<platform::editor::EditorView*>().isEmpty());
         QVERIFY(edit.isUnicode());
+    }
+
+    void aStoppedReadingLeavesTheDocumentAndItsViewAsTheyWere() {
+        const QString first = w->at("first.txt");
+        QVERIFY(put(first, "Cat \xD1\xE0\xF2\r\nmore"));
+        w->open(first);
+        platform::RichEdit& edit = w->edit();
+        edit.setSelStart(2);
+        edit.setSelLength(5);
+        edit.setModified(true);
+        const std::string old = edit.text();
+        const QString second = w->at("second.txt");
+        // Long enough that the reading asks the progress on its way.
+        QVERIFY(put(second, linesOfUtf8(12 * 1024 * 1024)));
+        QSignalSpy started(&edit, &platform::RichEdit::previewShown);
+        QSignalSpy replaced(&edit, &platform::RichEdit::documentReplaced);
+        int steps = 0;
+        const auto format = platform::openDocumentFile(edit, second, [&](double) {
+            ++steps;
+            return false;
+        });
+        QVERIFY(!format);
+        QCOMPARE(steps, 1);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(replaced.count(), 0);
+        QVERIFY(edit.text() == old);
+        QCOMPARE(edit.selStart(), 2);
+        QCOMPARE(edit.selLength(), 5);
+        QVERIFY(edit.isModified());
+        QVERIFY(edit.findChildren<platform::editor::EditorView*>().isEmpty());
+        QCOMPARE(DocumentFileName, first);
     }
 };
 
