@@ -12,6 +12,7 @@
 
 using platform::editor::EditorView;
 using platform::editor::Pos;
+using platform::editor::TextDocument;
 
 namespace {
 
@@ -278,6 +279,55 @@ private slots:
         QTest::keyClick(&s.view, Qt::Key_End, Qt::ShiftModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection),
                  QStringLiteral("one two"));
+    }
+
+    // The middle button puts the primary selection where it is pressed, whatever the caret and
+    // the selection were.
+    void theMiddleButtonPastesThePrimarySelection() {
+        if (!QGuiApplication::clipboard()->supportsSelection())
+            QSKIP("this platform has no primary selection (the offscreen one has none)");
+        Shown s(QStringLiteral("one two"));
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        s.view.setSelection(0, 7, false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("зд\n"), QClipboard::Selection);
+        QTest::mouseClick(s.view.viewport(), Qt::MiddleButton, Qt::NoModifier, pointOf(s.view, 4));
+        QCOMPARE(whole(s.view), QStringLiteral("one зд\ntwo"));
+        QCOMPARE(s.view.caret(), 7);
+        QVERIFY(!s.view.hasSelection());
+    }
+
+    // A selection too large for one step goes to the primary selection as a copy does, naming
+    // the copy to the feedback; stopped, the primary selection keeps what it had.
+    void aLargePrimarySelectionIsACopy_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped") << true;
+        QTest::newRow("run to its end") << false;
+    }
+    void aLargePrimarySelectionIsACopy() {
+        QFETCH(bool, stop);
+        if (!QGuiApplication::clipboard()->supportsSelection())
+            QSKIP("this platform has no primary selection (the offscreen one has none)");
+        // Nine million units: more than a copy takes between two looks at its progress.
+        const QString text = QStringLiteral("ab\n").repeated(3'000'000);
+        Shown s(text);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        QStringList named;
+        int asked = 0;
+        s.view.setFeedback([&](const QString& operation) -> TextDocument::Progress {
+            named << operation;
+            return [&, stop](double) {
+                ++asked;
+                return !stop;
+            };
+        });
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"), QClipboard::Selection);
+        s.view.selectAll();
+        QCOMPARE(named, QStringList{QStringLiteral("Копирование ...")});
+        QVERIFY(asked >= 1);
+        // Compared whole, not printed: nine million characters.
+        QVERIFY(QGuiApplication::clipboard()->text(QClipboard::Selection) ==
+                (stop ? QStringLiteral("before") : text));
+        QCOMPARE(s.view.selectionEnd(), Pos(text.size()));
     }
 
     // A scripted input method: preedit shown in place but not part of the text, then committed.
