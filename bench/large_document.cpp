@@ -201,6 +201,19 @@ int main(int argc, char* argv[]) {
     });
     row("Save", save, "write + fdatasync", saveBase, "≤ 1.5×");
 
+    // Save in the format the file came in, as the window saves it (UTF-8 for the UTF-8 text),
+    // with its own peak from the memory held just before it; the run's peak so far is kept.
+    const long long peakBeforeSave = peakResidentKiB();
+    resetPeakResident();
+    const long long beforeSave = residentKiB();
+    const glimt::DocumentFormat fileFormat = DocumentFileFormat;
+    const double fileSave = bench::timed([&] {
+        platform::writeDocumentFile(QString::fromStdString(saved),
+                                    platform::documentBytes(edit, fileFormat));
+    });
+    const long long savePeak = peakResidentKiB() - beforeSave;
+    row("Save in the file's own format", fileSave, "write + fdatasync", saveBase, "≤ 1.5×");
+
     // Statistics, as the window computes them when it is shown.
     const double statsBase = bench::timed([&] { copied = edit.text(); });
     const double stats = bench::timed([&] {
@@ -217,7 +230,11 @@ int main(int argc, char* argv[]) {
     std::printf("| Peak memory during the open, above what was held before it | %.2f B/char | "
                 "held before | %.1f MiB | | ≤ 3 B/char |\n",
                 double(openPeak) * 1024.0 / characters, double(beforeOpen) / 1024.0);
-    const double perChar = double(peakResidentKiB() - emptyPeak) * 1024.0 / characters;
+    std::printf("| Peak memory during the save in the file's own format, above what was held "
+                "before it | %.2f B/char | held before | %.1f MiB | | ≤ 3 B/char |\n",
+                double(savePeak) * 1024.0 / characters, double(beforeSave) / 1024.0);
+    const double perChar =
+        double(std::max(peakBeforeSave, peakResidentKiB()) - emptyPeak) * 1024.0 / characters;
     std::printf("| Peak memory above the empty program | %.2f B/char | empty program | %.1f MiB | "
                 "| ≤ 3 B/char |\n",
                 perChar, double(emptyPeak) / 1024.0);

@@ -5,12 +5,17 @@
 
 #include "WindowFixture.h"
 #include "core/Cp1251.h"
+#include "core/TextEncoding.h"
+#include "platform/DocumentText.h"
+#include "platform/editor/Chunk.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
+
+#include <algorithm>
 
 using fixture::bytesOf;
 using fixture::put;
@@ -57,6 +62,29 @@ QByteArray withCrLf(QByteArray bytes) {
     bytes.replace("\n", "\r\n");
     return bytes;
 }
+
+// A stretch of a document: its characters, what code page 1251 writes of them ('?' for each one
+// it lacks, CR LF for a line break), and whether it is typed into the loaded text instead of
+// loaded with it.
+struct Part {
+    QString text;
+    QByteArray codePage;
+    bool typed = false;
+};
+using Parts = QList<Part>;
+
+Part repeated(const QString& text, const QByteArray& codePage, qsizetype times,
+              bool typed = false) {
+    return {text.repeated(times), codePage.repeated(times), typed};
+}
+
+constexpr auto kChunk = qsizetype(platform::editor::kChunkTarget);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Parts)
+
+namespace {
 
 const QString kRussian = QStringLiteral("Привет, мир!\nВторая строка\n");
 const QString kOutside = QStringLiteral("Ελληνικά 中文 😀 ё\u2028Ω\n\u00A0x");
@@ -108,6 +136,94 @@ private slots:
         QVERIFY(w->dir.isValid());
     }
     void cleanup() { w.reset(); }
+
+    // The bytes a save writes, made from the document's chunks, are those of its whole text
+    // encoded at once, wherever the chunks end and whichever of them are narrow or wide.
+    void documentBytesAsTheWholeText_data() {
+        QTest::addColumn<Parts>("parts");
+        const QString lone = QString(QChar(0xD83D));
+        const QString pair = QStringLiteral("😀");
+        QTest::newRow("empty") << Parts{};
+        QTest::newRow("narrow chunks")
+            << Parts{repeated("Ёж и x\n", "\xA8\xE6 \xE8 x\r\n", kChunk)};
+        QTest::newRow("wide chunks") << Parts{repeated("中ж\n", "?\xE6\r\n", kChunk)};
+        QTest::newRow("a break ending a chunk")
+            << Parts{repeated("a", "a", kChunk - 1), {"\n\n", "\r\n\r\n"}, {"ё", "\xB8"}};
+        QTest::newRow("a pair ending a chunk")
+            << Parts{repeated("中", "?", kChunk - 1), {pair, "?"}, {"ж", "\xE6"}};
+        QTest::newRow("a pair starting a chunk")
+            << Parts{repeated("中", "?", kChunk), {pair + pair, "??"}, {"ж", "\xE6"}};
+        QTest::newRow("a lone half ending a wide chunk before a narrow one") << Parts{
+            repeated("中", "?", kChunk - 1), {lone, "?"}, repeated("ж\n", "\xE6\r\n", kChunk)};
+        QTest::newRow("a lone half ending the text")
+            << Parts{repeated("€№", "\x88\xB9", kChunk), {lone, "?"}};
+        QTest::newRow("lone halves and pairs mixed")
+            << Parts{{QString(QChar(0xDE00)) + lone + pair + lone + "x" + QChar(0xDC00), "????x?"}};
+        QTest::newRow("typed into narrow chunks")
+            << Parts{repeated("ab\n", "ab\r\n", kChunk / 3 + 5),
+                     {pair + "中", "??", true},
+                     repeated("cd\n", "cd\r\n", kChunk / 3 * 2),
+                     {"ΩЯ\n", "?\xDF\r\n", true},
+                     repeated("ef", "ef", kChunk)};
+        QTest::newRow("typed at a chunk end") << Parts{repeated("q", "q", kChunk),
+                                                       {pair + "\n", "?\r\n", true},
+                                                       repeated("й", "\xE9", kChunk)};
+        QTest::newRow("code page text typed into a wide chunk before narrow ones")
+            << Parts{repeated("中", "?", kChunk + 7),
+                     {"ab\nё", "ab\r\n\xB8", true},
+                     repeated("Ω", "?", 9),
+                     repeated("ы\n", "\xFB\r\n", kChunk)};
+    }
+
+    void documentBytesAsTheWholeText() {
+        QFETCH(Parts, parts);
+        platform::RichEdit edit;
+        QString loaded;
+        for (const Part& part : parts)
+            if (!part.typed)
+                loaded += part.text;
+        edit.setUnicodeText(loaded);
+        QString text;
+        QByteArray codePage;
+        for (const Part& part : parts) {
+            if (part.typed) {
+                edit.setSelStart(int(text.size() + text.count(u'\n')));
+                edit.setSelLength(0);
+                edit.insertText(part.text);
+            }
+            text += part.text;
+            codePage += part.codePage;
+        }
+        QCOMPARE(edit.unitText(), text);
+        // Typing outside the code page into narrow chunks, or within it into wide ones, leaves
+        // chunks of both kinds side by side.
+        bool wide = false;
+        bool narrow = false;
+        const platform::editor::TextDocument& doc = edit.document();
+        doc.forEachPiece(0, doc.length(), [&](const platform::editor::TextDocument::Piece& piece) {
+            wide = wide || !piece.units.empty();
+            narrow = narrow || !piece.bytes.empty();
+            return true;
+        });
+        if (std::any_of(parts.begin(), parts.end(), [](const Part& part) { return part.typed; }))
+            QVERIFY(wide && narrow);
+
+        using glimt::Encoding;
+        for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE})
+            for (const bool mark : {false, true})
+                for (const glimt::LineBreak kind :
+                     {glimt::LineBreak::CrLf, glimt::LineBreak::Lf, glimt::LineBreak::Cr}) {
+                    const glimt::DocumentFormat format{{encoding, mark}, kind};
+                    const std::string whole =
+                        glimt::encodeUnicode(platform::unitsView(text), format.text, u'\n', kind);
+                    QVERIFY2(platform::documentBytes(edit, format) == whole,
+                             qPrintable(QStringLiteral("encoding %1, mark %2, line break %3")
+                                            .arg(int(encoding))
+                                            .arg(mark)
+                                            .arg(int(kind))));
+                }
+        QCOMPARE(QByteArray::fromStdString(platform::documentBytes(edit, {})), codePage);
+    }
 
     // Opened, shown, edited in no way, and saved over itself.
     void openAndSave_data() {
