@@ -180,6 +180,9 @@ private slots:
         QVERIFY(s.view.copy());
         const QString copied = text.mid(from, to - from);
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasText());
+        // Asked as bytes, as another program's request for the selection asks: UTF-8.
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")) ==
+                copied.toUtf8());
         s.view.setSelection(0, to, false);
         s.view.insertText(QStringLiteral("new"));
         QCOMPARE(whole(s.view), QStringLiteral("new") + text.mid(to));
