@@ -177,7 +177,10 @@ done
 
 # A figure of a program at a size: the median over the runs (the slowest for the slowest key);
 # memory in bytes a character above the same program on the one-line file.
-figure() { # program size name
+figure() { # program size name; nothing when a session did not give it
+    figure_of "$@" || true
+}
+figure_of() {
     local list=${value[$1,$2,$3]:-}
     case $3 in
     *_slowest) slowest <<<"$list" ;;

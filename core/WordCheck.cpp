@@ -155,8 +155,10 @@ private:
         std::uint16_t kinds = 0;
         Char c;
         bool inWord = false, hyphenPending = false, prevDigit = false, prevCR = false;
-        // Where the current run of letters, digits and underscores began (Candidate::run).
+        // Where the current run of letters, marks, digits and underscores began (Candidate::run),
+        // and whether a digit or an underscore stands in it before the current word.
         std::size_t runStart = source.position();
+        bool runDigit = false;
         for (;;) {
             if (!source.next(c))
                 break;
@@ -180,7 +182,7 @@ private:
                     kinds |= d.kind;
                     ++column;
                 }
-                if (Quick && more && !hyphenPending && !prevDigit && d.code != U'%' &&
+                if (Quick && more && !hyphenPending && !prevDigit && !runDigit && d.code != U'%' &&
                     !(d.kind & (kind::Special | kind::Letter | kind::Mark))) {
                     if (const Script s = genuine(kinds); s != Script::Unknown) {
                         sentence_.count(s);
@@ -188,6 +190,7 @@ private:
                         ++column;
                         prevCR = false;
                         runStart = source.position();
+                        runDigit = false;
                         continue;
                     }
                 }
@@ -195,7 +198,7 @@ private:
                 if (more)
                     source.seek(source.position() - d.size);
                 inWord = true;
-                word_ = {start, 0, line_, first, 0, 0, prevDigit, 0, runStart};
+                word_ = {start, 0, line_, first, 0, 0, prevDigit, 0, runStart, runDigit};
                 if (!hyphenPending)
                     newToken();
                 word_.token = token_;
@@ -212,6 +215,7 @@ private:
             }
             if (!(k & kind::Digit))
                 runStart = source.position();
+            runDigit = k & kind::Digit;
             // A word right after "%" is a format directive's conversion ("%s"), as one after a
             // digit is part of a name: neither tells its sentence's alphabet.
             prevDigit = (k & kind::Digit) || c.code == U'%';
@@ -254,8 +258,10 @@ private:
         bool touchesDigit;
         std::uint32_t length;
         // Where the run of letters, digits and underscores the word stands in begins: the words
-        // of one name ("gif89а", "SQLITE_ОК") share it.
+        // of one name ("gif89а", "SQLITE_ОК") share it. A mark standing alone after a digit
+        // keeps the run going, though the word after it touches no digit: runHasDigit.
         std::size_t run;
+        bool runHasDigit;
     };
 
     // The alphabet of a word that counts for its sentence as endWord counts it, with nothing else
@@ -290,7 +296,7 @@ private:
         word_.length = lastColumn + 1 - word_.column;
         word_.touchesDigit = word_.touchesDigit || digitAfter;
         const std::uint16_t w = word_.kinds;
-        if (word_.touchesDigit)
+        if (word_.touchesDigit || word_.runHasDigit)
             runs_.push_back({word_.run, w});
         const bool latin = w & kind::Latin, cyrillic = w & kind::Cyrillic;
         if (latin && cyrillic) {

@@ -214,6 +214,36 @@ private slots:
         QCOMPARE(s.view.caret(), 6);
     }
 
+    // The vertical bar shows while the text does not fit, whenever that comes about in a view
+    // already on the screen, and goes when it fits again.
+    void theScrollBarShowsOnlyWhenNeeded_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a word") << QStringLiteral("word") << false;
+        QTest::newRow("three short lines") << QStringLiteral("a\nb\nc") << false;
+        QTest::newRow("many lines") << QStringLiteral("line\n").repeated(100) << true;
+        QTest::newRow("two lines, the first wrapped past the screen")
+            << QStringLiteral("word ").repeated(400) + QStringLiteral("\nend") << true;
+    }
+    void theScrollBarShowsOnlyWhenNeeded() {
+        QFETCH(QString, typed);
+        QFETCH(bool, shown);
+        Shown s(QString(), QSize(300, 200));
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        QScrollBar* bar = s.view.verticalScrollBar();
+        QVERIFY(!bar->isVisible());
+        s.view.insertText(typed);
+        // The scroll area hears of the bar's range through a queued call.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(bar->isVisible(), shown);
+        // Scrolled to its end and emptied again: nothing left to scroll.
+        s.view.selectAll();
+        s.view.insertText(QString());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(s.view.firstVisibleLine(), 0);
+    }
+
     void pagesAndTheWheelScroll() {
         QString text;
         for (int i = 0; i < 300; ++i)

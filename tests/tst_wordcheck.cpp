@@ -505,6 +505,8 @@ private slots:
         QTest::newRow("a word before a directive's sign") << "Это xop, лампа%s";
         QTest::newRow("names run together with digits and underscores")
             << "Файл gif89а, SQLITE_ОК и е2fsck; x86_64, ее2 и СЕРВЕР_DNS, 2хор_5k.";
+        QTest::newRow("a lone mark between a name's digit and its letters")
+            << "Это A0\u05B8о, и B1\u05B8жук, мир.";
     }
     void scanShortcutChangesNoFinding() {
         QFETCH(QString, text);

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextLine>
@@ -223,15 +224,31 @@ int EditorView::rowsFromTop(const Row& target, int limit) const {
     return -1;
 }
 
+bool EditorView::fitsFromTheStart() const {
+    // At most a screenful of rows is laid out, the ones shown when the first line is at the top.
+    Row r;
+    for (int n = visibleRows(); n > 0; --n)
+        if (!nextRow(r))
+            return true;
+    return false;
+}
+
 void EditorView::updateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
-    const QSignalBlocker blocker(bar);
-    bar->setRange(0, int(std::min<Pos>(doc_.lineCount() - 1, std::numeric_limits<int>::max())));
+    // The range's signals reach the scroll area, which shows the bar only while the range is not
+    // empty: blocked, the bar would keep whatever it was given when the view was last shown or
+    // resized. Its value changes here follow the view and move nothing.
+    const QScopedValueRollback<bool> setting(settingBar_, true);
+    const bool needed = top_.line > 0 || top_.segment > 0 || top_.row > 0 || !fitsFromTheStart();
+    bar->setRange(
+        0, needed ? int(std::min<Pos>(doc_.lineCount() - 1, std::numeric_limits<int>::max())) : 0);
     bar->setPageStep(visibleRows());
     bar->setValue(int(top_.line));
 }
 
 void EditorView::scrollContentsBy(int, int) {
+    if (settingBar_)
+        return;
     // The bar was moved by the user: its value is the first line shown.
     const Pos line = verticalScrollBar()->value();
     if (line != top_.line) {

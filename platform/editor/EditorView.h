@@ -159,6 +159,8 @@ private:
     bool previousRow(Row& row) const;
     qreal textWidth() const;
     void updateScrollBar();
+    // Whether every row of the text is on the screen with the first line at the top.
+    bool fitsFromTheStart() const;
     // Rows from the top of the view to row, while that is within limit rows; -1 past it or above.
     int rowsFromTop(const Row& row, int limit) const;
     int visibleRows() const;
@@ -205,6 +207,8 @@ private:
     bool mayDrag_ = false;
     QBasicTimer tripleClick_;
     Pos dropCaret_ = -1;
+    // The bar is being set from the view: its value follows the view, not the other way round.
+    bool settingBar_ = false;
 };
 
 } // namespace platform::editor
