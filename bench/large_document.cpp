@@ -124,9 +124,18 @@ int main(int argc, char* argv[]) {
     row("Open, to the whole text painted", open, "read + convert", readConvert, "");
     const long long held = residentKiB();
     const long long openPeak = peakResidentKiB() - beforeOpen;
+    // The program's own peak over what the user does: each operation's, from a peak reset just
+    // before it, so that the copies the baselines make (and release) never count.
+    long long sessionPeak = peakResidentKiB();
+    const auto measured = [&](auto&& operation) {
+        resetPeakResident();
+        const double seconds = bench::timed(operation);
+        sessionPeak = std::max(sessionPeak, peakResidentKiB());
+        return seconds;
+    };
 
     // The baseline of a pass: one look-up per byte of the text, counting the set's members.
-    const std::string text = edit.text();
+    std::string text = edit.text();
     std::array<bool, 256> latin{};
     for (const unsigned char c : glimt::LatinLookAlikes)
         latin[c] = true;
@@ -135,9 +144,10 @@ int main(int argc, char* argv[]) {
         for (const char c : text)
             members += latin[static_cast<unsigned char>(c)];
     });
+    std::string().swap(text);
     for (const bool eng : {true, false}) {
         w.chooseMode(eng);
-        const double pass = bench::timed([&] {
+        const double pass = measured([&] {
             w.form1.Button1Click();
             settle(w.form1);
         });
@@ -152,7 +162,7 @@ int main(int argc, char* argv[]) {
     edit.flush();
     settle(w.form1);
     const auto press = [&](platform::RichEdit& target) {
-        return bench::timed([&] {
+        return measured([&] {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
             QApplication::sendEvent(&target, &down);
             QKeyEvent up(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -185,7 +195,8 @@ int main(int argc, char* argv[]) {
     // Select all and copy, against copying the text's bytes once.
     std::string copied;
     const double copyBase = bench::timed([&] { copied = edit.text(); });
-    const double copy = bench::timed([&] {
+    std::string().swap(copied);
+    const double copy = measured([&] {
         w.form1.N22Click();
         edit.copyToClipboard();
         settle(w.form1);
@@ -194,8 +205,10 @@ int main(int argc, char* argv[]) {
 
     // Save, against the same bytes written with plain system calls.
     const std::string saved = folder + "/saved.txt";
+    copied = edit.text();
     const double saveBase = bench::timed([&] { writePlain(folder + "/plain.txt", copied); });
-    const double save = bench::timed([&] {
+    std::string().swap(copied);
+    const double save = measured([&] {
         platform::writeDocumentFile(QString::fromStdString(saved),
                                     platform::documentBytes(edit, {}));
     });
@@ -203,20 +216,26 @@ int main(int argc, char* argv[]) {
 
     // Save in the format the file came in, as the window saves it (UTF-8 for the UTF-8 text),
     // with its own peak from the memory held just before it; the run's peak so far is kept.
-    const long long peakBeforeSave = peakResidentKiB();
-    resetPeakResident();
-    const long long beforeSave = residentKiB();
     const glimt::DocumentFormat fileFormat = DocumentFileFormat;
-    const double fileSave = bench::timed([&] {
+    const double encodeOnly =
+        bench::timed([&] { copied = platform::documentBytes(edit, fileFormat); });
+    const double fileSaveBase = bench::timed([&] { writePlain(folder + "/plain.txt", copied); });
+    std::string().swap(copied);
+    const long long beforeSave = residentKiB();
+    const double fileSave = measured([&] {
         platform::writeDocumentFile(QString::fromStdString(saved),
                                     platform::documentBytes(edit, fileFormat));
     });
     const long long savePeak = peakResidentKiB() - beforeSave;
-    row("Save in the file's own format", fileSave, "write + fdatasync", saveBase, "≤ 1.5×");
+    row("Save in the file's own format", fileSave, "its bytes written + fdatasync", fileSaveBase,
+        "≤ 1.5×");
+    row("The same save's encoding alone", encodeOnly, "its bytes written + fdatasync", fileSaveBase,
+        "");
 
     // Statistics, as the window computes them when it is shown.
     const double statsBase = bench::timed([&] { copied = edit.text(); });
-    const double stats = bench::timed([&] {
+    std::string().swap(copied);
+    const double stats = measured([&] {
         w.form3.FormShow();
         settle(w.form3);
     });
@@ -230,13 +249,15 @@ int main(int argc, char* argv[]) {
     std::printf("| Peak memory during the open, above what was held before it | %.2f B/char | "
                 "held before | %.1f MiB | | ≤ 3 B/char |\n",
                 double(openPeak) * 1024.0 / characters, double(beforeOpen) / 1024.0);
+    std::printf("| Memory held with the whole text in the clipboard, above the empty program | "
+                "%.2f B/char | empty program | %.1f MiB | | |\n",
+                double(beforeSave - emptyHeld) * 1024.0 / characters, double(emptyHeld) / 1024.0);
     std::printf("| Peak memory during the save in the file's own format, above what was held "
                 "before it | %.2f B/char | held before | %.1f MiB | | ≤ 3 B/char |\n",
                 double(savePeak) * 1024.0 / characters, double(beforeSave) / 1024.0);
-    const double perChar =
-        double(std::max(peakBeforeSave, peakResidentKiB()) - emptyPeak) * 1024.0 / characters;
-    std::printf("| Peak memory above the empty program | %.2f B/char | empty program | %.1f MiB | "
-                "| ≤ 3 B/char |\n",
+    const double perChar = double(sessionPeak - emptyPeak) * 1024.0 / characters;
+    std::printf("| Peak memory above the empty program, the copy in the clipboard included | "
+                "%.2f B/char | empty program | %.1f MiB | | ≤ 3 B/char |\n",
                 perChar, double(emptyPeak) / 1024.0);
     std::fprintf(stderr, "members %zu\n", members);
     return 0;
