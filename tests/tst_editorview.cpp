@@ -194,6 +194,60 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->text() == copied);
     }
 
+    // Another program asks for the copy as bytes: UTF-8 made straight from the chunks is what
+    // Qt's own conversion of the whole text gives, wherever chunks of either kind end.
+    void aCopyAskedForAsBytesIsUtf8_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("typedAt");
+        QTest::addColumn<QString>("typed");
+        constexpr int kChunk = 32768;
+        const QString pair = QStringLiteral("\U0001F600");
+        const QString high = QString(QChar(0xD83D));
+        const QString low = QString(QChar(0xDE00));
+        QTest::newRow("code page chunks, three-byte letters among them")
+            << QStringLiteral("Ёж и x € № „“ ‰\n").repeated(kChunk / 4) << -1 << QString();
+        QTest::newRow("wide chunks with pairs")
+            << (QStringLiteral("中") + pair + QStringLiteral("\n")).repeated(kChunk / 2) << -1
+            << QString();
+        QTest::newRow("a pair where a chunk ends")
+            << QStringLiteral("中").repeated(kChunk - 1) + pair + QStringLiteral("ж").repeated(9)
+            << -1 << QString();
+        QTest::newRow("lone halves before a code page chunk and at the ends")
+            << low + QStringLiteral("中").repeated(kChunk - 2) + high +
+                   QStringLiteral("жx\n").repeated(kChunk) + high
+            << -1 << QString();
+        QTest::newRow("a pair typed into code page text")
+            << QStringLiteral("ab\nЯ").repeated(kChunk) << kChunk + 1
+            << pair + QStringLiteral("中");
+        QTest::newRow("a low half typed after a chunk's last high half")
+            << QStringLiteral("中").repeated(kChunk - 1) + high + QStringLiteral("中").repeated(9)
+            << kChunk << low;
+        QTest::newRow("a high half typed before a chunk's first low half")
+            << QStringLiteral("中").repeated(kChunk) + low + QStringLiteral("ж").repeated(9)
+            << kChunk << high;
+        QTest::newRow("a lone half typed before a pair")
+            << QStringLiteral("q").repeated(kChunk) + pair << kChunk << high;
+    }
+
+    void aCopyAskedForAsBytesIsUtf8() {
+        QFETCH(QString, text);
+        QFETCH(int, typedAt);
+        QFETCH(QString, typed);
+        Shown s(text);
+        if (typedAt >= 0) {
+            s.view.setSelection(typedAt, typedAt, false);
+            s.view.insertText(typed);
+            text.insert(typedAt, typed);
+        }
+        QVERIFY(whole(s.view) == text);
+        s.view.setSelection(0, s.view.document().length(), false);
+        QVERIFY(s.view.copy());
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        // Compared whole, not printed.
+        QVERIFY(copied->data(QStringLiteral("text/plain")) == text.toUtf8());
+        QVERIFY(copied->text() == text);
+    }
+
     void typingIsUndoneAsOneStep() {
         Shown s(QStringLiteral("x"));
         QVERIFY(QTest::qWaitForWindowExposed(&s.view));

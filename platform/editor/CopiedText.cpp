@@ -2,7 +2,11 @@
 
 #include "core/Cp1251.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <thread>
 
 namespace platform::editor {
@@ -13,6 +17,107 @@ namespace {
 constexpr Pos kStep = 8 << 20;
 
 const QString kPlain = QStringLiteral("text/plain");
+
+// Runs f(lo, hi) over [0, n) on up to four threads, each a share of its own; few items, one.
+template <class F> void onThreads(std::size_t n, const F& f) {
+    constexpr std::size_t kPiecesAThread = 32;
+    const std::size_t threads = std::min<std::size_t>(
+        {4, std::max(1u, std::thread::hardware_concurrency()), n / kPiecesAThread});
+    if (threads <= 1) {
+        f(std::size_t(0), n);
+        return;
+    }
+    const std::size_t share = (n + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(f, std::min(n, t * share), std::min(n, (t + 1) * share));
+    f(std::size_t(0), std::min(n, share));
+    for (std::thread& w : workers)
+        w.join();
+}
+
+bool isHigh(char16_t u) {
+    return u >= 0xD800 && u < 0xDC00;
+}
+bool isLow(char16_t u) {
+    return u >= 0xDC00 && u < 0xE000;
+}
+
+// What UTF-8 writes for each code page byte.
+struct CodePageUtf8 {
+    CodePageUtf8() {
+        for (std::size_t b = 0; b < 256; ++b) {
+            const char16_t u = glimt::cp1251::toUnicode((unsigned char)b);
+            Entry& e = entries[b];
+            if (u < 0x80) {
+                e.bytes[0] = char(u);
+                e.size = 1;
+            } else if (u < 0x800) {
+                e.bytes[0] = char(0xC0 | (u >> 6));
+                e.bytes[1] = char(0x80 | (u & 0x3F));
+                e.size = 2;
+            } else {
+                e.bytes[0] = char(0xE0 | (u >> 12));
+                e.bytes[1] = char(0x80 | ((u >> 6) & 0x3F));
+                e.bytes[2] = char(0x80 | (u & 0x3F));
+                e.size = 3;
+            }
+        }
+    }
+    struct Entry {
+        char bytes[4] = {};
+        std::size_t size = 0;
+    };
+    std::array<Entry, 256> entries;
+};
+
+// A piece's units in UTF-8 at o (counted only when o is null): pairs joined, a pair whose low
+// half opens the next piece written here (pairOut) and skipped there (pairIn), and a lone half
+// written as '?', as Qt's own conversion writes it. Returns the bytes' count.
+std::size_t unitsUtf8(std::u16string_view units, bool pairIn, char16_t nextFirst, char* o) {
+    std::size_t n = 0;
+    const auto put = [&](char32_t c) {
+        char b[4];
+        std::size_t k = 0;
+        if (c < 0x80) {
+            b[k++] = char(c);
+        } else if (c < 0x800) {
+            b[k++] = char(0xC0 | (c >> 6));
+            b[k++] = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            b[k++] = char(0xE0 | (c >> 12));
+            b[k++] = char(0x80 | ((c >> 6) & 0x3F));
+            b[k++] = char(0x80 | (c & 0x3F));
+        } else {
+            b[k++] = char(0xF0 | (c >> 18));
+            b[k++] = char(0x80 | ((c >> 12) & 0x3F));
+            b[k++] = char(0x80 | ((c >> 6) & 0x3F));
+            b[k++] = char(0x80 | (c & 0x3F));
+        }
+        if (o)
+            std::memcpy(o + n, b, k);
+        n += k;
+    };
+    const auto pair = [](char16_t high, char16_t low) {
+        return char32_t(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+    };
+    for (std::size_t i = pairIn ? 1 : 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (isHigh(u)) {
+            if (i + 1 < units.size() && isLow(units[i + 1]))
+                put(pair(u, units[++i]));
+            else if (i + 1 == units.size() && isLow(nextFirst))
+                put(pair(u, nextFirst));
+            else
+                put(U'?');
+        } else if (isLow(u)) {
+            put(U'?');
+        } else {
+            put(u);
+        }
+    }
+    return n;
+}
 
 } // namespace
 
@@ -27,21 +132,7 @@ void convertPieces(const std::vector<TextDocument::Piece>& pieces, char16_t* bas
                 glimt::cp1251::toUnicode(piece.bytes, into);
         }
     };
-    constexpr std::size_t kPiecesAThread = 32;
-    const std::size_t threads = std::min<std::size_t>(
-        {4, std::max(1u, std::thread::hardware_concurrency()), pieces.size() / kPiecesAThread});
-    if (threads <= 1) {
-        convert(0, pieces.size());
-        return;
-    }
-    const std::size_t share = (pieces.size() + threads - 1) / threads;
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(convert, std::min(pieces.size(), t * share),
-                             std::min(pieces.size(), (t + 1) * share));
-    convert(0, std::min(pieces.size(), share));
-    for (std::thread& w : workers)
-        w.join();
+    onThreads(pieces.size(), convert);
 }
 
 bool CopiedText::take(const TextDocument& doc, Pos from, Pos to,
@@ -74,9 +165,55 @@ bool CopiedText::hasFormat(const QString& mimeType) const {
     return mimeType == kPlain;
 }
 
-QVariant CopiedText::retrieveData(const QString& mimeType, QMetaType) const {
+QByteArray CopiedText::utf8() const {
+    static const CodePageUtf8 table;
+    // A wide piece's first unit, when it is the low half of a pair the piece before ends with.
+    const std::size_t n = pieces_.size();
+    const auto firstUnit = [&](std::size_t i) {
+        return i < n && !pieces_[i].units.empty() ? pieces_[i].units.front() : char16_t(0);
+    };
+    const auto pairIn = [&](std::size_t i) {
+        return i > 0 && !pieces_[i - 1].units.empty() && isHigh(pieces_[i - 1].units.back()) &&
+               isLow(firstUnit(i));
+    };
+    // o null: counted only. The code page bytes are copied four at a time while the piece's
+    // own room lasts (end), so that the threads never write into each other's pieces.
+    const auto encode = [&](std::size_t i, char* o, const char* end) {
+        const Piece& p = pieces_[i];
+        if (!p.units.empty())
+            return unitsUtf8(p.units, pairIn(i), firstUnit(i + 1), o);
+        std::size_t size = 0;
+        for (const char b : p.bytes) {
+            const CodePageUtf8::Entry& e = table.entries[static_cast<unsigned char>(b)];
+            if (o)
+                std::memcpy(o + size, e.bytes, end - (o + size) >= 4 ? 4 : e.size);
+            size += e.size;
+        }
+        return size;
+    };
+    // Each piece's place in the bytes, counted on a few threads, then written on them.
+    std::vector<std::size_t> offsets(n + 1, 0);
+    onThreads(n, [&](std::size_t lo, std::size_t hi) {
+        for (std::size_t i = lo; i < hi; ++i)
+            offsets[i + 1] = encode(i, nullptr, nullptr);
+    });
+    for (std::size_t i = 0; i < n; ++i)
+        offsets[i + 1] += offsets[i];
+    QByteArray bytes{qsizetype(offsets[n]), Qt::Uninitialized};
+    onThreads(n, [&](std::size_t lo, std::size_t hi) {
+        for (std::size_t i = lo; i < hi; ++i)
+            encode(i, bytes.data() + offsets[i], bytes.data() + offsets[i + 1]);
+    });
+    return bytes;
+}
+
+QVariant CopiedText::retrieveData(const QString& mimeType, QMetaType type) const {
     if (!mimeType.startsWith(kPlain))
         return {};
+    // Asked for bytes, as another program's request is: UTF-8 made straight from the pieces,
+    // never through a UTF-16 string twice the text's size beside them.
+    if (type.id() == QMetaType::QByteArray)
+        return utf8();
     QString text(qsizetype(length_), Qt::Uninitialized);
     std::vector<TextDocument::Piece> views;
     views.reserve(pieces_.size());

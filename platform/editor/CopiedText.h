@@ -27,6 +27,8 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
+    QByteArray utf8() const;
+
     struct Piece {
         std::string bytes;
         std::u16string units;
