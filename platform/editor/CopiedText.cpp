@@ -21,8 +21,9 @@ const QString kPlain = QStringLiteral("text/plain");
 // Runs f(lo, hi) over [0, n) on up to four threads, each a share of its own; few items, one.
 template <class F> void onThreads(std::size_t n, const F& f) {
     constexpr std::size_t kPiecesAThread = 32;
-    const std::size_t threads = std::min<std::size_t>(
-        {4, std::max(1u, std::thread::hardware_concurrency()), n / kPiecesAThread});
+    // Asked once: the answer is read from the system's files at every call.
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({4, cores, n / kPiecesAThread});
     if (threads <= 1) {
         f(std::size_t(0), n);
         return;
