@@ -4,8 +4,9 @@
 
 namespace files {
 
-Streamed streamSource(WriteSource& source, const WriteProgress& progress,
-                      const std::function<bool(std::string_view bytes, std::uint64_t offset)>& put) {
+Streamed
+streamSource(WriteSource& source, const WriteProgress& progress,
+             const std::function<bool(std::string_view bytes, std::uint64_t offset)>& put) {
     // Some milliseconds of writing between two looks.
     constexpr std::size_t kSlice = 8 << 20;
     const std::uint64_t total = source.size();

@@ -10,6 +10,7 @@
 #include "files/Seam.h"
 #include "files/Stamp.h"
 #include "files/Write.h"
+#include "files/WriteSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,31 @@ int nobodyOpens(const QString& path) {
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A text handed over in the pieces given, saying the size given, failing instead of giving the
+// piece at failAt.
+class Pieces final : public files::WriteSource {
+public:
+    Pieces(QList<QByteArray> pieces, std::uint64_t size, int failAt)
+        : pieces_(std::move(pieces)), size_(size), failAt_(failAt) {}
+    std::uint64_t size() const override { return size_; }
+    void rewind() override { next_ = 0; }
+    bool next(std::string_view& piece) override {
+        if (next_ == failAt_)
+            return false;
+        piece = next_ < pieces_.size() ? std::string_view(pieces_[next_].constData(),
+                                                          std::size_t(pieces_[next_].size()))
+                                       : std::string_view();
+        ++next_;
+        return true;
+    }
+
+private:
+    QList<QByteArray> pieces_;
+    std::uint64_t size_;
+    qsizetype failAt_;
+    qsizetype next_ = 0;
+};
 
 } // namespace
 
@@ -251,6 +277,71 @@ private slots:
         QCOMPARE(int(failure.kind), int(files::Failure::Kind::Changed));
         QCOMPARE(bytesOf(doc), QByteArray("line one\nappended\n"));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.txt"});
+    }
+
+    // ---- a text taken from a source a piece at a time -----------------------------------------
+
+    void aTextInPiecesIsWrittenWholeOrNotAtAll_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("sizeOff"); // what the source's size says above its bytes
+        QTest::addColumn<int>("failAt");  // the piece it fails at, -1 for none
+        QTest::addColumn<int>("stopAt");  // the look at the progress that says stop, 0 for none
+        QTest::addColumn<int>("kind");
+        for (const bool inPlace : {false, true}) {
+            const char* const how = inPlace ? "in place" : "replaced";
+            const auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(how, name)));
+            };
+            const int done = -1;
+            const int system = int(files::Failure::Kind::System);
+            *row("written whole") << inPlace << 0 << -1 << 0 << done;
+            *row("stopped midway") << inPlace << 0 << -1 << 2 << int(files::Failure::Kind::Stopped);
+            *row("a size that says more than it gives") << inPlace << 4 << -1 << 0 << system;
+            *row("a size that says less than it gives") << inPlace << -4 << -1 << 0 << system;
+            *row("a source that fails midway") << inPlace << 0 << 2 << 0 << system;
+        }
+    }
+    void aTextInPiecesIsWrittenWholeOrNotAtAll() {
+        QFETCH(bool, inPlace);
+        QFETCH(int, sizeOff);
+        QFETCH(int, failAt);
+        QFETCH(int, stopAt);
+        QFETCH(int, kind);
+        const QString doc = at("doc.txt");
+        const QByteArray old = "the old text, longer than the new one";
+        QVERIFY(put(doc, old));
+        // A second name makes the write go in place, root's too.
+        if (inPlace)
+            QVERIFY(::link(nameOf(doc).constData(), nameOf(at("second.txt")).constData()) == 0);
+        const QList<QByteArray> pieces{"new ", "text ", "in ", "four"};
+        const QByteArray whole = pieces.join();
+        Pieces text(pieces, std::uint64_t(whole.size() + sizeOff), failAt);
+        QList<double> asked;
+        files::WriteOptions options;
+        options.progress = [&](double done) {
+            asked.push_back(done);
+            return int(asked.size()) != stopAt;
+        };
+        files::FileIdentity written;
+        files::Failure failure;
+        const bool done =
+            files::writeFile(nameOf(doc).toStdString(), text, options, written, failure);
+        QCOMPARE(done, kind < 0);
+        if (!done)
+            QCOMPARE(int(failure.kind), kind);
+        QCOMPARE(bytesOf(doc), done ? whole : old);
+        if (inPlace)
+            QCOMPARE(bytesOf(at("second.txt")), bytesOf(doc));
+        // Asked between the pieces, with the share written so far, never after the last.
+        if (sizeOff == 0 && failAt < 0)
+            QCOMPARE(asked, (QList<double>{4.0 / 16, 9.0 / 16, 12.0 / 16}.mid(0, stopAt > 0 ? stopAt
+                                                                                            : 3)));
+        // Nothing left beside it, no copy of the old text kept.
+        QStringList names{"doc.txt"};
+        if (inPlace)
+            names << "second.txt";
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), names);
+        QCOMPARE(QDir(at("state/glimt/recovery")).entryList(QDir::Files), QStringList());
     }
 
     // ---- where the old text of a file written in place is kept --------------------------------

@@ -54,8 +54,8 @@ int writeAllAt(int fd, std::string_view bytes, off_t offset) {
 bool writeSource(int fd, files::WriteSource& source, const files::WriteProgress& progress,
                  files::Failure& failure) {
     int err = 0;
-    const files::Streamed how = files::streamSource(
-        source, progress, [&](std::string_view bytes, std::uint64_t offset) {
+    const files::Streamed how =
+        files::streamSource(source, progress, [&](std::string_view bytes, std::uint64_t offset) {
             err = writeAllAt(fd, bytes, off_t(offset));
             return err == 0;
         });

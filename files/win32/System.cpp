@@ -241,8 +241,8 @@ Outcome replaceBeside(const Location& at, WriteSource& bytes, const WriteProgres
     return Outcome::Failed;
 }
 
-bool writeOver(const Location& at, WriteSource& bytes, const WriteProgress&,
-               FileIdentity& written, Failure& failure) {
+bool writeOver(const Location& at, WriteSource& bytes, const WriteProgress&, FileIdentity& written,
+               Failure& failure) {
     if (refused(at, failure))
         return false;
     const std::wstring target = win32::longPath(at.identity.path);
