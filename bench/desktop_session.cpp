@@ -12,6 +12,10 @@
 // --original PATH    the text FILE holds, for checking the copy and the save against
 // --keys N           key presses at the end of the text (Ctrl+End, Home, then N letters)
 // --goto KEYS        the program's go-to-line keys: N more in the middle of the text
+// --middle SX,SY,TX,TY  for a program without a go-to-line: the middle of the text reached with
+//                    a middle click at SX,SY of its window (a scroll bar's jump to that place) and
+//                    the caret put there by a click at TX,TY of the text (negative: from the
+//                    right or bottom edge); N more keys there
 // --copy             select all (Ctrl+A) and copy (Ctrl+C)
 // --save KEYS        the keys that save; "|" between keys waits for the screen to hold still
 // --statistics KEYS  the keys that open the Statistics window, "|" as for --save
@@ -56,6 +60,7 @@ struct Options {
     std::string original;
     int keys = 0;
     std::string gotoKeys;
+    std::vector<int> middle; // SX, SY, TX, TY
     bool copy = false;
     std::string save;
     std::string statistics;
@@ -167,6 +172,9 @@ private:
     void selectAndCopy();
     void typeKeys(const char* name, int count);
     void middleKeys();
+    void middleByPointer();
+    void click(unsigned button, int x, int y);
+    Window activeWindow();
     void save();
     void statistics();
     void end();
@@ -398,6 +406,55 @@ void Session::middleKeys() {
     typeKeys("key_middle", options_.keys);
 }
 
+Window Session::activeWindow() {
+    const Atom active = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window w = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), active, 0, 1, False, XA_WINDOW,
+                           &type, &format, &n, &after, &data) == Success &&
+        data && n == 1 && format == 32)
+        w = Window(*reinterpret_cast<long*>(data));
+    if (data)
+        XFree(data);
+    return w;
+}
+
+// A click of button at x, y of the active window, as a mouse's; a negative x or y counts from its
+// right or bottom edge.
+void Session::click(unsigned button, int x, int y) {
+    const Window root = DefaultRootWindow(display_);
+    const Window w = activeWindow();
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, w, &a);
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, w, root, x < 0 ? a.width + x : x, y < 0 ? a.height + y : y, &rx,
+                          &ry, &child);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), rx, ry, CurrentTime);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XFlush(display_);
+}
+
+void Session::middleByPointer() {
+    still();
+    screen_.markReference();
+    click(2, options_.middle[0], options_.middle[1]);
+    // The jump shows another part of the text: far more pixels change than a caret's.
+    const bool moved = screen_.waitUntil(deadline(), [&] {
+        return screen_.differingFromReference() > 20 * bench::ScreenWatch::kCaretPixels;
+    });
+    if (!moved)
+        return timeout("key_middle", "the view to move to the middle");
+    still();
+    click(1, options_.middle[2], options_.middle[3]);
+    keys("| Home");
+    typeKeys("key_middle", options_.keys);
+}
+
 void Session::save() {
     const std::string path = options_.command.end()[-2];
     const std::size_t slash = path.rfind('/');
@@ -444,21 +501,13 @@ void Session::save() {
 }
 
 std::string Session::activeTitle() {
-    const Atom active = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
     const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
     Atom type = None;
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    Window w = 0;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_), active, 0, 1, False, XA_WINDOW,
-                           &type, &format, &n, &after, &data) == Success &&
-        data && n == 1 && format == 32)
-        w = Window(*reinterpret_cast<long*>(data));
-    if (data)
-        XFree(data);
-    data = nullptr;
+    const Window w = activeWindow();
     std::string title;
     if (w &&
         XGetWindowProperty(display_, w, name, 0, 256, False, utf8, &type, &format, &n, &after,
@@ -530,6 +579,8 @@ int Session::run() {
         }
         if (options_.keys > 0 && !options_.gotoKeys.empty() && goOn("the keys in the middle"))
             middleKeys();
+        else if (options_.keys > 0 && options_.middle.size() == 4 && goOn("the keys in the middle"))
+            middleByPointer();
         if (!options_.save.empty() && goOn("the save"))
             save();
         if (!options_.statistics.empty() && goOn("Statistics"))
@@ -559,7 +610,15 @@ int main(int argc, char* argv[]) {
             o.keys = std::atoi(value);
         else if (a == "--goto")
             o.gotoKeys = value;
-        else if (a == "--save")
+        else if (a == "--middle") {
+            std::istringstream in(value);
+            for (std::string n; std::getline(in, n, ',');)
+                o.middle.push_back(std::atoi(n.c_str()));
+            if (o.middle.size() != 4) {
+                std::fprintf(stderr, "--middle wants SX,SY,TX,TY\n");
+                return 2;
+            }
+        } else if (a == "--save")
             o.save = value;
         else if (a == "--statistics")
             o.statistics = value;

@@ -3,7 +3,7 @@
 # same UTF-8 text of 10 MiB and 100 MiB (1 GiB when asked) and timed from outside the same way
 # by bench/desktop_session on a virtual X display with a window manager: start until the text
 # shows, memory once idle, select all + copy until another client has pasted the text whole, key
-# presses at the end and (where the program has a go-to-line) in the middle until drawn, save
+# presses at the end and in the middle (a go-to-line, or Glimt's scroll bar) until drawn, save
 # until the file holds the text with the typed letters, and Glimt's Statistics. Beside each, the
 # same program on a one-line file. Prints Markdown tables; every figure is a median of
 # GLIMT_SIDE_RUNS (3) sessions, the slowest key the slowest of all.
@@ -97,6 +97,14 @@ goto_of() {
     mousepad | featherpad) echo ctrl+l ;;
     esac
 }
+# Glimt has no go-to-line: the middle is reached as a user would, with a middle click on its
+# scroll bar (a jump to that place) and a click in the text. Its editor fills the window's width
+# below the menu bar, above the mode and "Выделить", its scroll bar 18 to 32 pixels from the
+# window's right edge.
+middle_of() {
+    [ "$1" = glimt ] && echo -25,134,200,134
+    true
+}
 save_of() {
     case $1 in
     glimt) echo "alt Down Down Return | Escape" ;;
@@ -156,6 +164,7 @@ for program in "${programs[@]}"; do
         fi
         options=(--shown $((chrome + 3000)) --keys "$keys" --copy --save "$(save_of "$program")")
         [ -z "$(goto_of "$program")" ] || options+=(--goto "$(goto_of "$program")")
+        [ -z "$(middle_of "$program")" ] || options+=(--middle "$(middle_of "$program")")
         [ -z "$(statistics_of "$program")" ] ||
             options+=(--statistics "$(statistics_of "$program")" --statistics-title Статистика)
         if [ -n "${GLIMT_SIDE_SHOTS:-}" ]; then
@@ -233,7 +242,7 @@ rows=(
     "key_end_median|s|Key at the end, median of $keys"
     "key_end_slowest|s|Key at the end, slowest"
     "key_end_above|s|Key at the end, median above the one-line file"
-    "key_middle_median|s|Key in the middle (go-to-line), median of $keys"
+    "key_middle_median|s|Key in the middle (go-to-line; Glimt: its scroll bar), median of $keys"
     "key_middle_slowest|s|Key in the middle, slowest"
     "save|s|Save, to the file written with the typed letters"
     "save_ratio|×|Save, to write + fdatasync of the same bytes (below)"
@@ -301,7 +310,6 @@ echo "Baseline, each program on its one-line file: key at its start median (slow
 for program in "${programs[@]}"; do
     echo "- $program: $(shows "$(figure "$program" line key_end_median)" s) ($(shows "$(figure "$program" line key_end_slowest)" s)), held $(median <<<"${value[$program,line,held_kib]:-}") KiB"
 done
-echo "Not measured: Statistics in the other programs (they have no such command); the key in the"
-echo "middle in Glimt (it has neither a go-to-line nor a scroll bar to reach it with)."
+echo "Not measured: Statistics in the other programs (they have no such command)."
 for s in "${skipped[@]}"; do echo "Skipped: $s"; done
 for e in "${events[@]}"; do echo "In a session: $e"; done
