@@ -110,16 +110,20 @@ public:
         const Entries& entries = e_.entries;
         asciiSize_ = entries['a'].size;
         breakSize_ = entries['\n'].size;
+        letterSize_ = entries[0xC0].size;
         for (std::size_t b = 0; b < entries.size(); ++b) {
             const Entry& e = entries[b];
             const bool same = e.size == 1 && e.bytes[0] == char(b);
-            if (b == '\n')
+            if (b == '\n') {
                 breakSame_ = same;
-            else if (b < 0x80) {
+            } else if (b < 0x80) {
                 asciiSame_ = asciiSame_ && same;
                 asciiEven_ = asciiEven_ && e.size == asciiSize_;
-            } else
+            } else {
                 highSame_ = highSame_ && same;
+                if (b >= 0xC0)
+                    lettersEven_ = lettersEven_ && e.size == letterSize_;
+            }
         }
     }
 
@@ -134,16 +138,20 @@ public:
         const std::string_view bytes = part.bytes;
         std::uint64_t n = 0;
         std::size_t i = 0;
-        if (asciiEven_) {
-            // Eight ASCII bytes at a time: each its one size, the line breaks theirs.
+        if (asciiEven_ && lettersEven_) {
+            // Eight bytes at a time where each is ASCII or a letter from 0xC0 (the Cyrillic
+            // alphabet but Ё and ё): every ASCII byte one size, every such letter another, the
+            // line breaks theirs. The rest of the code page's upper half is looked up.
             for (; i + 8 <= bytes.size(); i += 8) {
                 const std::uint64_t w = wordAt(bytes.data() + i);
-                if ((w & kHighs) != 0) {
+                if ((w & ~(w << 1) & kHighs) != 0) {
                     n += tableCount(bytes.substr(i, 8));
                     continue;
                 }
+                const auto letters = std::uint64_t(std::popcount(w & kHighs));
                 const auto breaks = std::uint64_t(breaksIn(w));
-                n += (8 - breaks) * asciiSize_ + breaks * breakSize_;
+                n += (8 - letters - breaks) * asciiSize_ + letters * letterSize_ +
+                     breaks * breakSize_;
             }
         }
         return n + tableCount(bytes.substr(i));
@@ -191,9 +199,11 @@ private:
     Encoding e_;
     std::uint8_t asciiSize_ = 1;
     std::uint8_t breakSize_ = 1;
-    bool asciiSame_ = true; // every ASCII byte but the line break written as itself
-    bool asciiEven_ = true; // every ASCII byte but the line break written at one size
-    bool highSame_ = true;  // every byte from 0x80 written as itself
+    std::uint8_t letterSize_ = 1;
+    bool asciiSame_ = true;   // every ASCII byte but the line break written as itself
+    bool asciiEven_ = true;   // every ASCII byte but the line break written at one size
+    bool highSame_ = true;    // every byte from 0x80 written as itself
+    bool lettersEven_ = true; // every byte from 0xC0 written at one size
     bool breakSame_ = false;
 };
 
