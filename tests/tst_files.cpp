@@ -5,12 +5,12 @@
 #include "AccessLists.h"
 #include "FileBytes.h"
 #include "OtherUsers.h"
+#include "PieceSource.h"
 
 #include "files/Read.h"
 #include "files/Seam.h"
 #include "files/Stamp.h"
 #include "files/Write.h"
-#include "files/WriteSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,31 +53,6 @@ int nobodyOpens(const QString& path) {
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// A text handed over in the pieces given, saying the size given, failing instead of giving the
-// piece at failAt.
-class Pieces final : public files::WriteSource {
-public:
-    Pieces(QList<QByteArray> pieces, std::uint64_t size, int failAt)
-        : pieces_(std::move(pieces)), size_(size), failAt_(failAt) {}
-    std::uint64_t size() const override { return size_; }
-    void rewind() override { next_ = 0; }
-    bool next(std::string_view& piece) override {
-        if (next_ == failAt_)
-            return false;
-        piece = next_ < pieces_.size() ? std::string_view(pieces_[next_].constData(),
-                                                          std::size_t(pieces_[next_].size()))
-                                       : std::string_view();
-        ++next_;
-        return true;
-    }
-
-private:
-    QList<QByteArray> pieces_;
-    std::uint64_t size_;
-    qsizetype failAt_;
-    qsizetype next_ = 0;
-};
 
 } // namespace
 
@@ -315,7 +290,7 @@ private slots:
             QVERIFY(::link(nameOf(doc).constData(), nameOf(at("second.txt")).constData()) == 0);
         const QList<QByteArray> pieces{"new ", "text ", "in ", "four"};
         const QByteArray whole = pieces.join();
-        Pieces text(pieces, std::uint64_t(whole.size() + sizeOff), failAt);
+        fixture::PieceSource text(pieces, std::uint64_t(whole.size() + sizeOff), failAt);
         QList<double> asked;
         files::WriteOptions options;
         options.progress = [&](double done) {
