@@ -14,8 +14,14 @@ streamSource(WriteSource& source, const WriteProgress& progress,
     source.rewind();
     for (;;) {
         std::string_view piece;
-        if (!source.next(piece))
+        // A source that throws (out of memory for its buffer, say) fails like one that answers
+        // false: the write still puts the old text back or drops its temporary file.
+        try {
+            if (!source.next(piece))
+                return Streamed::SourceFailed;
+        } catch (...) {
             return Streamed::SourceFailed;
+        }
         if (piece.empty())
             break;
         // Caught before the bytes go anywhere: a file written in place is never written past

@@ -20,8 +20,9 @@ public:
     // Back to the first byte: a write that found it could not replace the file after all writes
     // the text again, in place.
     virtual void rewind() = 0;
-    // The next piece, valid until the next call; empty once the whole text was given. False when
-    // the text could not be made: the write fails and leaves the file as it was.
+    // The next piece, valid until the next call; empty once the whole text was given. False, or
+    // an exception, when the text could not be made: the write fails and leaves the file as it
+    // was.
     virtual bool next(std::string_view& piece) = 0;
 };
 

@@ -260,6 +260,7 @@ private slots:
         QTest::addColumn<bool>("inPlace");
         QTest::addColumn<int>("sizeOff"); // what the source's size says above its bytes
         QTest::addColumn<int>("failAt");  // the piece it fails at, -1 for none
+        QTest::addColumn<bool>("throws"); // failing by an exception instead of an answer
         QTest::addColumn<int>("stopAt");  // the look at the progress that says stop, 0 for none
         QTest::addColumn<int>("kind");
         for (const bool inPlace : {false, true}) {
@@ -269,17 +270,22 @@ private slots:
             };
             const int done = -1;
             const int system = int(files::Failure::Kind::System);
-            *row("written whole") << inPlace << 0 << -1 << 0 << done;
-            *row("stopped midway") << inPlace << 0 << -1 << 2 << int(files::Failure::Kind::Stopped);
-            *row("a size that says more than it gives") << inPlace << 4 << -1 << 0 << system;
-            *row("a size that says less than it gives") << inPlace << -4 << -1 << 0 << system;
-            *row("a source that fails midway") << inPlace << 0 << 2 << 0 << system;
+            *row("written whole") << inPlace << 0 << -1 << false << 0 << done;
+            *row("stopped midway")
+                << inPlace << 0 << -1 << false << 2 << int(files::Failure::Kind::Stopped);
+            *row("a size that says more than it gives")
+                << inPlace << 4 << -1 << false << 0 << system;
+            *row("a size that says less than it gives")
+                << inPlace << -4 << -1 << false << 0 << system;
+            *row("a source that fails midway") << inPlace << 0 << 2 << false << 0 << system;
+            *row("a source that throws midway") << inPlace << 0 << 2 << true << 0 << system;
         }
     }
     void aTextInPiecesIsWrittenWholeOrNotAtAll() {
         QFETCH(bool, inPlace);
         QFETCH(int, sizeOff);
         QFETCH(int, failAt);
+        QFETCH(bool, throws);
         QFETCH(int, stopAt);
         QFETCH(int, kind);
         const QString doc = at("doc.txt");
@@ -290,7 +296,7 @@ private slots:
             QVERIFY(::link(nameOf(doc).constData(), nameOf(at("second.txt")).constData()) == 0);
         const QList<QByteArray> pieces{"new ", "text ", "in ", "four"};
         const QByteArray whole = pieces.join();
-        fixture::PieceSource text(pieces, std::uint64_t(whole.size() + sizeOff), failAt);
+        fixture::PieceSource text(pieces, std::uint64_t(whole.size() + sizeOff), failAt, throws);
         QList<double> asked;
         files::WriteOptions options;
         options.progress = [&](double done) {
