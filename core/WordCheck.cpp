@@ -860,6 +860,10 @@ private:
                                    : EnglishOnes.find(w[0]) != std::u32string::npos;
             if (!known || around.columnAfter)
                 return;
+            // With no dictionary at all the run tells the user that only mixed words are
+            // reported; a one-letter word of twins is no exception, though its list needs none.
+            if (dictionariesMissing(&lexicon_))
+                return;
             // "c 31 по 20", "c 5 до 10": the preposition before a number and its range's end.
             const bool range = w == U"c" && startsRange(around.rest);
             // A small "c" that ends the text's line after a Cyrillic word: the preposition of a

@@ -26,6 +26,7 @@ struct Setting {
     std::function<void()> inChild{}; // run in the child just before the program
     QString outFile{};               // standard output goes there instead of being read
     QStringList unset{};             // environment variables the program runs without
+    QStringList set{};               // NAME=value pairs the program runs with
     int patience = 60000;            // milliseconds to wait for its end
 };
 
@@ -37,10 +38,12 @@ inline Outcome run(const QString& program, const QStringList& args, const Settin
         p.setStandardOutputFile(s.outFile);
     if (s.inChild)
         p.setChildProcessModifier(s.inChild);
-    if (!s.unset.isEmpty()) {
+    if (!s.unset.isEmpty() || !s.set.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& name : s.unset)
             env.remove(name);
+        for (const QString& pair : s.set)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         p.setProcessEnvironment(env);
     }
     p.start(program, args);

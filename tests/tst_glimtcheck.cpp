@@ -597,6 +597,183 @@ private slots:
         QCOMPARE(bytesOf(file), after);
     }
 
+    // A fixed catalogue is one msgfmt -c still takes: the fixes leave its format strings, escapes
+    // and plural forms as they were, in the charset its header names. msgfmt is gettext's, which
+    // scripts/deps.sh installs; a machine without it fails here rather than passing unseen.
+    void fixedCatalogueStillPassesMsgfmt_data() {
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QString>("fixed");
+        const QString directives = "#, c-format\n"
+                                   "msgid \"Bad address 0x%x in block %i\"\n"
+                                   "msgstr \"Неверный адрес 0x%x в блoке %i\"\n\n"
+                                   "#, c-format\n"
+                                   "msgid \"Copy %1$s to %2$s\"\n"
+                                   "msgstr \"Кoпировать %1$s в %2$s\"\n\n"
+                                   "#, c-format\n"
+                                   "msgid \"%s seconds left\"\n"
+                                   "msgstr \"Осталось %sс, пoдождите\"\n\n";
+        const QString directivesFixed = QString(directives)
+                                            .replace("блoке", "блоке")
+                                            .replace("Кoпировать", "Копировать")
+                                            .replace("пoдождите", "подождите");
+        const QString escapes = "msgid \"Ring the bell\\a\"\n"
+                                "msgstr \"Подать звукoвой сигнал\\a\"\n\n"
+                                "#, c-format\n"
+                                "msgid \"A new line is written as %%0A, nothing else\"\n"
+                                "msgstr \"Перевод строки пишется как %%0A, нe иначе\"\n\n";
+        const QString escapesFixed =
+            QString(escapes).replace("звукoвой", "звуковой").replace("нe иначе", "не иначе");
+        const QString plurals = "#, c-format\n"
+                                "msgid \"%d file\"\n"
+                                "msgid_plural \"%d files\"\n"
+                                "msgstr[0] \"%d фaйл\"\n"
+                                "msgstr[1] \"%d файла\"\n"
+                                "msgstr[2] \"%d фaйлов\"\n";
+        const QString pluralsFixed =
+            QString(plurals).replace("фaйл\"", "файл\"").replace("фaйлов", "файлов");
+        QTest::newRow("c format directives beside cyrillic letters")
+            << QByteArray("UTF-8") << directives << directivesFixed;
+        QTest::newRow("an escape and a literal percent")
+            << QByteArray("UTF-8") << escapes << escapesFixed;
+        QTest::newRow("plural forms") << QByteArray("UTF-8") << plurals << pluralsFixed;
+        QTest::newRow("koi8-r header") << QByteArray("KOI8-R") << directives + escapes + plurals
+                                       << directivesFixed + escapesFixed + pluralsFixed;
+    }
+    void fixedCatalogueStillPassesMsgfmt() {
+        QFETCH(QByteArray, charset);
+        QFETCH(QString, entries);
+        QFETCH(QString, fixed);
+        const QString header =
+            "msgid \"\"\nmsgstr \"\"\n"
+            "\"Project-Id-Version: demo 1.0\\n\"\n"
+            "\"PO-Revision-Date: 2024-03-01 12:00+0300\\n\"\n"
+            "\"Last-Translator: Ivan Petrov <ivan@example.org>\\n\"\n"
+            "\"Language-Team: Russian <ru@example.org>\\n\"\n"
+            "\"Language: ru\\n\"\n"
+            "\"MIME-Version: 1.0\\n\"\n"
+            "\"Content-Type: text/plain; charset=" +
+            QString(charset) +
+            "\\n\"\n"
+            "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+            "\"Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && \"\n"
+            "\"n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);\\n\"\n\n";
+        QStringEncoder encoder(charset.constData());
+        QVERIFY(encoder.isValid());
+        const QByteArray before = encoder.encode(header + entries);
+        const QByteArray after = encoder.encode(header + fixed);
+        QVERIFY(!encoder.hasError());
+        const auto msgfmt = [&] {
+            return program::run("msgfmt", {"-c", "-o", "/dev/null", "ru.po"},
+                                {.folder = dir_.path()});
+        };
+        QVERIFY(put(path("ru.po"), before));
+        const Outcome taken = msgfmt();
+        QVERIFY2(taken.status == 0 && taken.err.isEmpty(),
+                 "msgfmt -c (gettext) before the fix: " + taken.err);
+
+        const Outcome o = runCheck({"--fix", "--fix-words", "ru.po"}, dir_.path());
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.err, QByteArray());
+        QStringDecoder decoder(charset.constData());
+        const QString read = decoder.decode(bytesOf(path("ru.po")));
+        QCOMPARE(read, header + fixed);
+        QCOMPARE(bytesOf(path("ru.po")), after);
+        const Outcome check = msgfmt();
+        QVERIFY2(check.status == 0 && check.err.isEmpty(), "msgfmt -c after the fix: " + check.err);
+    }
+
+    // Without spelling dictionaries a word made all of twins cannot be weighed against its twin,
+    // so only words typed in two alphabets are reported; the run says so once on the error
+    // stream, however many files it checks. With the dictionaries each file has a finding.
+    void withoutDictionaries_data() {
+        QTest::addColumn<QStringList>("texts"); // a.txt, b.txt, ...
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("status");
+        const QString mixed = "a.txt:1:8: warning: Latin \"o\" (U+006F) in Cyrillic word "
+                              "\"мoлоко\" → \"молоко\"\n";
+        QTest::newRow("a mixed word is still reported")
+            << QStringList{"Я пью мoлоко\n"} << mixed << 1;
+        QTest::newRow("a whole word of twins is not")
+            << QStringList{"В субботу поёт xop большой, а я пришёл c работы\n"} << "" << 0;
+        QTest::newRow("the notice comes once for several files")
+            << QStringList{"Я пью мoлоко\n", "В субботу поёт xop\n", "I sеe the sea\n"}
+            << mixed + "c.txt:1:4: warning: Cyrillic \"е\" (U+0435) in Latin word \"sеe\" → "
+                       "\"see\"\n"
+            << 1;
+    }
+    void withoutDictionaries() {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, out);
+        QFETCH(int, status);
+        QStringList files;
+        for (const QString& text : texts) {
+            files << QString(QChar(char('a' + files.size()))) + ".txt";
+            QVERIFY(put(path(files.last()), text.toUtf8()));
+        }
+        QVERIFY(QDir().mkpath(path("no-dictionaries")));
+        const Outcome o = program::run(
+            GLIMT_CHECK, files,
+            {.folder = dir_.path(), .set = {"GLIMT_DICTIONARIES=" + path("no-dictionaries")}});
+        QCOMPARE(QString::fromUtf8(o.out), out);
+        QCOMPARE(QString::fromUtf8(o.err),
+                 QString("glimt-check: no spelling dictionaries (hunspell-en-us, hunspell-ru): "
+                         "only words typed in two alphabets are reported\n"));
+        QCOMPARE(o.status, status);
+        for (const QString& file : files) {
+            const Outcome with = runCheck({file}, dir_.path());
+            QCOMPARE(with.status, 1);
+            QCOMPARE(with.err, QByteArray());
+        }
+    }
+
+    // --lang names the Cyrillic language whose letters judge the words: Ukrainian's "і" is its
+    // own letter, a Latin "i" in its place takes it; Russian has no such letter, so a Latin "i"
+    // gets no fix at all.
+    void language_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<int>("status");
+        QTest::newRow("uk: a latin i takes the ukrainian letter")
+            << QStringList{"--lang=uk"} << "Мiсто\n"
+            << "<stdin>:1:2: warning: Latin \"i\" (U+0069) in Cyrillic word \"Мiсто\" → "
+               "\"Місто\"\n"
+            << "" << 1;
+        QTest::newRow("told by the letters: no ukrainian letter guessed")
+            << QStringList() << "Мiсто\n"
+            << "<stdin>:1:2: warning: Latin \"i\" (U+0069) in Cyrillic word \"Мiсто\": no safe "
+               "fix\n"
+            << "" << 1;
+        QTest::newRow("uk: the ukrainian letter is the language's")
+            << QStringList{"--lang", "uk"} << "Місто\n"
+            << ""
+            << "" << 0;
+        QTest::newRow("ru: the same word is a finding with no fix")
+            << QStringList{"--lang=ru"} << "Мiсто\n"
+            << "<stdin>:1:2: warning: Latin \"i\" (U+0069) in Cyrillic word \"Мiсто\": no safe "
+               "fix\n"
+            << "" << 1;
+        QTest::newRow("bad value")
+            << QStringList{"--lang=ua"} << "Мiсто\n"
+            << ""
+            << "glimt-check: unknown language \"ua\" (auto, ru, uk, be, bg, sr or kk)\nTry "
+               "'glimt-check --help'.\n"
+            << 2;
+    }
+    void language() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, text);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(int, status);
+        const Outcome o = runCheck(args, dir_.path(), text.toUtf8());
+        QCOMPARE(QString::fromUtf8(o.out), out);
+        QCOMPARE(QString::fromUtf8(o.err), err);
+        QCOMPARE(o.status, status);
+    }
+
     // Output that cannot be written is an error whatever the format, said once, and stops the
     // run: a full disk (/dev/full), and a short write under a limit on the output file's size
     // (which holds for root too), where --fix as a filter must not let `&& mv` go on.

@@ -181,9 +181,21 @@ private slots:
             << "Файл /usr/bin/cc, a.txt, .po файле, http://x.org/c и me@c.org" << any << none;
         QTest::newRow("units after numbers") << "Белый 4150 K, средний, и 5 B всего" << any << none;
         QTest::newRow("names such as C++") << "Язык C++ и C# хороши" << any << none;
+        QTest::newRow("qt's %1 alone") << "Файл %1 не найден, %2 oткрыт" << any
+                                       << QStringList{"mixed cyr oткрыт>открыт 1:23 [23]"};
+        QTest::newRow("an accelerator before a word or inside it")
+            << "&Файл, &Правка и Со&хранить, &Фaйл" << any
+            << QStringList{"mixed cyr Фaйл>Файл 1:31 [32]"};
         // Context that holds.
         QTest::newRow("a dot in a version ends no sentence")
             << "В Linux 2.6 ядро. О GIMP. ID ресурса" << any << none;
+        // The twins alone in their sentence are Latin; an abbreviation's dots keep the Russian
+        // words before them.
+        QTest::newRow("a full stop ends the sentence before the twins")
+            << "Мусор. cоp" << any << QStringList{"mixed lat cоp>cop 1:8 [9]"};
+        QTest::newRow("an abbreviation's dots end no sentence")
+            << "Мусор, т. е. cоp\nСтекло, пластик и т. д. cоp" << any
+            << QStringList{"mixed cyr cоp>сор 1:14 [14,16]", "mixed cyr cоp>сор 2:25 [25,27]"};
         QTest::newRow("a quoted key") << "Используйте «a» или «bg»." << any << none;
         QTest::newRow("one-letter names")
             << "Символы от a до z, x и y, если A и B, библиотеки C и процесс A" << any << none;
