@@ -11,6 +11,7 @@
 #include "Windows.h"
 #include "core/Cp1251.h"
 #include "core/LookAlikes.h"
+#include "platform/DocumentStream.h"
 #include "platform/DocumentText.h"
 #include "platform/TextAdapters.h"
 
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -209,8 +211,8 @@ int main(int argc, char* argv[]) {
     const double saveBase = bench::timed([&] { writePlain(folder + "/plain.txt", copied); });
     std::string().swap(copied);
     const double save = measured([&] {
-        platform::writeDocumentFile(QString::fromStdString(saved),
-                                    platform::documentBytes(edit, {}));
+        platform::DocumentStream text(edit, {});
+        platform::writeDocumentFile(QString::fromStdString(saved), text);
     });
     row("Save", save, "write + fdatasync", saveBase, "≤ 1.5×");
 
@@ -220,16 +222,32 @@ int main(int argc, char* argv[]) {
     const double encodeOnly =
         bench::timed([&] { copied = platform::documentBytes(edit, fileFormat); });
     const double fileSaveBase = bench::timed([&] { writePlain(folder + "/plain.txt", copied); });
+    const std::size_t wholeSize = copied.size();
     std::string().swap(copied);
     const long long beforeSave = residentKiB();
     const double fileSave = measured([&] {
-        platform::writeDocumentFile(QString::fromStdString(saved),
-                                    platform::documentBytes(edit, fileFormat));
+        platform::DocumentStream text(edit, fileFormat);
+        platform::writeDocumentFile(QString::fromStdString(saved), text);
     });
     const long long savePeak = peakResidentKiB() - beforeSave;
+    // The save's own encoding, a window at a time as it writes, the bytes going nowhere.
+    std::uint64_t streamedBytes = 0;
+    const double streamOnly = bench::timed([&] {
+        platform::DocumentStream text(edit, fileFormat);
+        std::string_view piece;
+        while (text.next(piece) && !piece.empty())
+            streamedBytes += piece.size();
+    });
+    if (streamedBytes != wholeSize) {
+        std::fprintf(stderr, "the stream gave %llu bytes, the whole text %zu\n",
+                     (unsigned long long)streamedBytes, wholeSize);
+        return 1;
+    }
     row("Save in the file's own format", fileSave, "its bytes written + fdatasync", fileSaveBase,
         "≤ 1.5×");
-    row("The same save's encoding alone", encodeOnly, "its bytes written + fdatasync", fileSaveBase,
+    row("The same save's encoding alone", streamOnly, "its bytes written + fdatasync", fileSaveBase,
+        "");
+    row("The same save's encoding alone", streamOnly, "the text encoded whole at once", encodeOnly,
         "");
 
     // Statistics, as the window computes them when it is shown.

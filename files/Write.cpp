@@ -1,4 +1,5 @@
 #include "Write.h"
+#include "WriteSource.h"
 
 #include "os/System.h"
 
@@ -16,6 +17,12 @@ bool fail(Failure& failure, Failure::Kind kind, int error) {
 } // namespace
 
 bool writeFile(const std::string& path, std::string_view bytes, const WriteOptions& options,
+               FileIdentity& written, Failure& failure) {
+    StringSource text(bytes);
+    return writeFile(path, text, options, written, failure);
+}
+
+bool writeFile(const std::string& path, WriteSource& bytes, const WriteOptions& options,
                FileIdentity& written, Failure& failure) {
     written = FileIdentity{};
     os::Location at;

@@ -9,6 +9,8 @@
 
 namespace files {
 
+class WriteSource;
+
 // Asked between the pieces of a long write, given the share of the text written, 0 to 1;
 // false stops it.
 using WriteProgress = std::function<bool(double done)>;
@@ -40,6 +42,11 @@ struct WriteOptions {
 // immediately before the rename: what another program changes after that last look (a window
 // of two system calls) is lost to the rename, as with any replacement by name.
 bool writeFile(const std::string& path, std::string_view bytes, const WriteOptions& options,
+               FileIdentity& written, Failure& failure);
+// The same with the text taken from a source a piece at a time (WriteSource.h): every piece goes
+// to the disk before the next is asked for. A source that fails, or gives more or fewer bytes
+// than its size, fails the write like the disk would, and the file stays as it was.
+bool writeFile(const std::string& path, WriteSource& text, const WriteOptions& options,
                FileIdentity& written, Failure& failure);
 
 // A write past the process's file-size limit then fails with EFBIG, like any other write,

@@ -6,6 +6,7 @@
 #include "platform/Components.h"
 #include "platform/DocumentFile.h"
 #include "platform/DocumentOpen.h"
+#include "platform/DocumentStream.h"
 #include "platform/DocumentText.h"
 #include "platform/ErrorGuard.h"
 #include "platform/LightPage.h"
@@ -176,10 +177,10 @@ void TForm1::N10Click() {
         }
         platform::RichEdit& edit = *ui->RichEdit1;
         const glimt::DocumentFormat format = saveFormat();
-        // A large text shows its progress as it goes to the disk; stopped, the file and the
-        // document's name and flag stay as they were.
-        if (!platform::writeDocumentFile(path, platform::documentBytes(edit, format),
-                                         look ? &*look : nullptr, savingProgress()))
+        // A large text shows its progress as it goes to the disk, encoded a window at a time as
+        // it goes; stopped, the file and the document's name and flag stay as they were.
+        platform::DocumentStream text(edit, format);
+        if (!platform::writeDocumentFile(path, text, look ? &*look : nullptr, savingProgress()))
             return;
         DocumentFileFormat = format;
         DocumentFileName = path;
@@ -205,8 +206,8 @@ void TForm1::N11Click() {
             return;
         platform::RichEdit& edit = *ui->RichEdit1;
         const glimt::DocumentFormat format = saveFormat();
-        if (!platform::writeDocumentFile(path, platform::documentBytes(edit, format), nullptr,
-                                         savingProgress()))
+        platform::DocumentStream text(edit, format);
+        if (!platform::writeDocumentFile(path, text, nullptr, savingProgress()))
             return;
         DocumentFileFormat = format;
         // The next save, confirmed or not, goes to the file that was written.

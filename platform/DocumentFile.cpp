@@ -187,6 +187,12 @@ DiskLook lookAtDocumentFile(const QString& path) {
 
 bool writeDocumentFile(const QString& path, std::string_view bytes, const DiskLook* look,
                        const Progress& progress) {
+    files::StringSource text(bytes);
+    return writeDocumentFile(path, text, look, progress);
+}
+
+bool writeDocumentFile(const QString& path, files::WriteSource& bytes, const DiskLook* look,
+                       const Progress& progress) {
     const QByteArray name = nativeName(path);
     files::WriteOptions options;
     if (look && look->known)

@@ -3,6 +3,7 @@
 #include "Progress.h"
 #include "files/Identity.h"
 #include "files/Read.h"
+#include "files/WriteSource.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,6 +48,10 @@ DiskLook lookAtDocumentFile(const QString& path);
 // nothing is raised and the answer is false.
 bool writeDocumentFile(const QString& path, std::string_view bytes, const DiskLook* look = nullptr,
                        const Progress& progress = {});
+// The same with the bytes taken from a source a piece at a time (a DocumentStream), never held
+// whole.
+bool writeDocumentFile(const QString& path, files::WriteSource& bytes,
+                       const DiskLook* look = nullptr, const Progress& progress = {});
 
 // A write past the process's file-size limit then fails like any other write, with its error
 // shown, instead of ending the program.

@@ -1,5 +1,6 @@
 #include "DocumentText.h"
 
+#include "DocumentEncodings.h"
 #include "RichEdit.h"
 #include "TextAdapters.h"
 #include "core/Cp1251.h"
@@ -63,13 +64,7 @@ std::optional<glimt::DocumentFormat> loadDocument(RichEdit& edit, std::string_vi
 namespace {
 
 using editor::TextDocument;
-
-bool isHigh(char32_t u) {
-    return u >= 0xD800 && u < 0xDC00;
-}
-bool isLow(char32_t u) {
-    return u >= 0xDC00 && u < 0xE000;
-}
+using namespace encodings;
 
 // Hands each character of the document to to, chunk by chunk: to.character(c) with '\n' for a
 // line break, a pair of surrogates joined into one character, a lone half as the unit it is; a
@@ -83,7 +78,7 @@ template <class To> void walk(const TextDocument& doc, To& to) {
                 const char32_t first = high;
                 high = 0;
                 if (isLow(u)) {
-                    to.character(0x10000 + ((first - 0xD800) << 10) + (u - 0xDC00));
+                    to.character(joined(first, u));
                     continue;
                 }
                 to.character(first);
@@ -105,8 +100,6 @@ template <class To> void walk(const TextDocument& doc, To& to) {
         to.character(high);
 }
 
-// Room enough for any one character or line break, in every encoding.
-constexpr std::size_t kMost = 8;
 // Code page bytes are encoded this many at a time.
 constexpr std::size_t kStep = 4096;
 
@@ -144,43 +137,7 @@ private:
     std::size_t used_ = 0;
 };
 
-// What an encoding writes for one code page byte, the line break included.
-struct Entry {
-    char bytes[4] = {};
-    std::uint8_t size = 0;
-};
-using Entries = std::array<Entry, 256>;
-
-std::size_t utf8Of(char32_t c, char* o) {
-    if (c < 0x80) {
-        o[0] = char(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        o[0] = char(0xC0 | (c >> 6));
-        o[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        o[0] = char(0xE0 | (c >> 12));
-        o[1] = char(0x80 | ((c >> 6) & 0x3F));
-        o[2] = char(0x80 | (c & 0x3F));
-        return 3;
-    }
-    o[0] = char(0xF0 | (c >> 18));
-    o[1] = char(0x80 | ((c >> 12) & 0x3F));
-    o[2] = char(0x80 | ((c >> 6) & 0x3F));
-    o[3] = char(0x80 | (c & 0x3F));
-    return 4;
-}
-
-// A lone half of a pair, which no Unicode file holds, is written as U+FFFD.
-char32_t scalar(char32_t c) {
-    return c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;
-}
-
-// An encoding: character(c, o) writes one character (or the line break, kLineEnd) at o and
-// returns the end; entries holds what it writes for each code page byte.
+// What the walk gives, written through an encoding to out.
 template <class Encoding, class Out> struct Encoder {
     const Encoding& encoding;
     Out& out;
@@ -208,72 +165,6 @@ template <class Encoding, class Out> struct Encoder {
             }
         }
     }
-};
-
-// Fills the entries from character.
-template <class Encoding> void fillEntries(Encoding& encoding) {
-    for (std::size_t b = 0; b < encoding.entries.size(); ++b) {
-        const char32_t c = b == '\n' ? char32_t(RichEdit::kLineEnd)
-                                     : char32_t(glimt::cp1251::toUnicode((unsigned char)b));
-        char o[kMost];
-        const std::size_t n = std::size_t(encoding.character(c, o) - o);
-        std::memcpy(encoding.entries[b].bytes, o, n);
-        encoding.entries[b].size = std::uint8_t(n);
-    }
-}
-
-struct Utf8 {
-    explicit Utf8(std::string_view lineBreak) : lineBreak(lineBreak) { fillEntries(*this); }
-    char* character(char32_t c, char* o) const {
-        if (c == RichEdit::kLineEnd)
-            return std::copy(lineBreak.begin(), lineBreak.end(), o);
-        return o + utf8Of(scalar(c), o);
-    }
-    std::string_view lineBreak;
-    Entries entries;
-};
-
-struct Utf16 {
-    Utf16(std::u16string_view lineBreak, bool big) : lineBreak(lineBreak), big(big) {
-        fillEntries(*this);
-    }
-    char* unit(char32_t u, char* o) const {
-        o[0] = char(big ? u >> 8 : u);
-        o[1] = char(big ? u : u >> 8);
-        return o + 2;
-    }
-    char* character(char32_t c, char* o) const {
-        if (c == RichEdit::kLineEnd) {
-            for (const char16_t u : lineBreak)
-                o = unit(u, o);
-            return o;
-        }
-        if (c >= 0x10000) {
-            o = unit(0xD800 + ((c - 0x10000) >> 10), o);
-            return unit(0xDC00 + ((c - 0x10000) & 0x3FF), o);
-        }
-        return unit(scalar(c), o);
-    }
-    std::u16string_view lineBreak;
-    bool big;
-    Entries entries;
-};
-
-// The code page text of a document that holds characters the code page cannot: each of them one
-// '?', a pair of surrogates as much as any other character; every line break CR LF.
-struct CodePage {
-    CodePage() { fillEntries(*this); }
-    char* character(char32_t c, char* o) const {
-        if (c == RichEdit::kLineEnd) {
-            o[0] = '\r';
-            o[1] = '\n';
-            return o + 2;
-        }
-        const int byte = c < 0x10000 ? glimt::cp1251::fromUnicode(char16_t(c)) : -1;
-        *o = byte < 0 ? '?' : char(byte);
-        return o + 1;
-    }
-    Entries entries;
 };
 
 // The output sized by a first walk, then written by a second: reserved once, at its size.

@@ -5,6 +5,7 @@
 #include "AccessLists.h"
 #include "FileBytes.h"
 #include "OtherUsers.h"
+#include "PieceSource.h"
 
 #include "files/Read.h"
 #include "files/Seam.h"
@@ -251,6 +252,77 @@ private slots:
         QCOMPARE(int(failure.kind), int(files::Failure::Kind::Changed));
         QCOMPARE(bytesOf(doc), QByteArray("line one\nappended\n"));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.txt"});
+    }
+
+    // ---- a text taken from a source a piece at a time -----------------------------------------
+
+    void aTextInPiecesIsWrittenWholeOrNotAtAll_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("sizeOff"); // what the source's size says above its bytes
+        QTest::addColumn<int>("failAt");  // the piece it fails at, -1 for none
+        QTest::addColumn<bool>("throws"); // failing by an exception instead of an answer
+        QTest::addColumn<int>("stopAt");  // the look at the progress that says stop, 0 for none
+        QTest::addColumn<int>("kind");
+        for (const bool inPlace : {false, true}) {
+            const char* const how = inPlace ? "in place" : "replaced";
+            const auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(how, name)));
+            };
+            const int done = -1;
+            const int system = int(files::Failure::Kind::System);
+            *row("written whole") << inPlace << 0 << -1 << false << 0 << done;
+            *row("stopped midway")
+                << inPlace << 0 << -1 << false << 2 << int(files::Failure::Kind::Stopped);
+            *row("a size that says more than it gives")
+                << inPlace << 4 << -1 << false << 0 << system;
+            *row("a size that says less than it gives")
+                << inPlace << -4 << -1 << false << 0 << system;
+            *row("a source that fails midway") << inPlace << 0 << 2 << false << 0 << system;
+            *row("a source that throws midway") << inPlace << 0 << 2 << true << 0 << system;
+        }
+    }
+    void aTextInPiecesIsWrittenWholeOrNotAtAll() {
+        QFETCH(bool, inPlace);
+        QFETCH(int, sizeOff);
+        QFETCH(int, failAt);
+        QFETCH(bool, throws);
+        QFETCH(int, stopAt);
+        QFETCH(int, kind);
+        const QString doc = at("doc.txt");
+        const QByteArray old = "the old text, longer than the new one";
+        QVERIFY(put(doc, old));
+        // A second name makes the write go in place, root's too.
+        if (inPlace)
+            QVERIFY(::link(nameOf(doc).constData(), nameOf(at("second.txt")).constData()) == 0);
+        const QList<QByteArray> pieces{"new ", "text ", "in ", "four"};
+        const QByteArray whole = pieces.join();
+        fixture::PieceSource text(pieces, std::uint64_t(whole.size() + sizeOff), failAt, throws);
+        QList<double> asked;
+        files::WriteOptions options;
+        options.progress = [&](double done) {
+            asked.push_back(done);
+            return int(asked.size()) != stopAt;
+        };
+        files::FileIdentity written;
+        files::Failure failure;
+        const bool done =
+            files::writeFile(nameOf(doc).toStdString(), text, options, written, failure);
+        QCOMPARE(done, kind < 0);
+        if (!done)
+            QCOMPARE(int(failure.kind), kind);
+        QCOMPARE(bytesOf(doc), done ? whole : old);
+        if (inPlace)
+            QCOMPARE(bytesOf(at("second.txt")), bytesOf(doc));
+        // Asked between the pieces, with the share written so far, never after the last.
+        if (sizeOff == 0 && failAt < 0)
+            QCOMPARE(asked, (QList<double>{4.0 / 16, 9.0 / 16, 12.0 / 16}.mid(0, stopAt > 0 ? stopAt
+                                                                                            : 3)));
+        // Nothing left beside it, no copy of the old text kept.
+        QStringList names{"doc.txt"};
+        if (inPlace)
+            names << "second.txt";
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), names);
+        QCOMPARE(QDir(at("state/glimt/recovery")).entryList(QDir::Files), QStringList());
     }
 
     // ---- where the old text of a file written in place is kept --------------------------------

@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "core/Cp1251.h"
 #include "core/TextEncoding.h"
+#include "platform/DocumentStream.h"
 #include "platform/DocumentText.h"
 #include "platform/editor/Chunk.h"
 
@@ -79,6 +80,27 @@ Part repeated(const QString& text, const QByteArray& codePage, qsizetype times,
 }
 
 constexpr auto kChunk = qsizetype(platform::editor::kChunkTarget);
+
+// The bytes of a save streamed a window of the document at a time, read twice over as a write
+// that starts again reads them; with the size the stream said it would have.
+struct Streamed {
+    std::string bytes;
+    std::string again;
+    std::uint64_t size = 0;
+};
+Streamed streamed(const platform::RichEdit& edit, const glimt::DocumentFormat& format,
+                  std::int64_t window) {
+    platform::DocumentStream stream(edit, format, window);
+    Streamed out;
+    out.size = stream.size();
+    for (std::string* pass : {&out.bytes, &out.again}) {
+        stream.rewind();
+        std::string_view piece;
+        while (stream.next(piece) && !piece.empty())
+            pass->append(piece);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -173,6 +195,12 @@ private slots:
                      {"ab\nё", "ab\r\n\xB8", true},
                      repeated("Ω", "?", 9),
                      repeated("ы\n", "\xFB\r\n", kChunk)};
+        // Enough for a window's chunks to be shared among threads.
+        QTest::newRow("narrow and wide chunks on several threads")
+            << Parts{repeated("Ёж и x\nabcdefgh ", "\xA8\xE6 \xE8 x\r\nabcdefgh ", 40000),
+                     {pair + "中", "??", true},
+                     repeated(pair + "ж\n", "?\xE6\r\n", 200000),
+                     repeated("plain ascii text\n", "plain ascii text\r\n", 20000)};
     }
 
     void documentBytesAsTheWholeText() {
@@ -208,6 +236,33 @@ private slots:
         if (std::any_of(parts.begin(), parts.end(), [](const Part& part) { return part.typed; }))
             QVERIFY(wide && narrow);
 
+        // Streamed, the same bytes: with windows that end after every unit, every second and
+        // every third (between the halves of pairs, after line breaks, inside and at the ends of
+        // chunks), just past a chunk, over a few threads' shares, and the save's own. The
+        // smallest, whose ends fall alike in every format, are tried in one format of each
+        // encoding, on the texts of a few chunks.
+        const std::vector<std::int64_t> windows{kChunk + 1, std::int64_t(3) << 18,
+                                                platform::DocumentStream::kWindow};
+        const bool fewChunks = text.size() < 8 * kChunk;
+        const auto sameStreamed = [&](const glimt::DocumentFormat& format,
+                                      const std::string& whole) {
+            std::vector<std::int64_t> tried = windows;
+            if (fewChunks && format.lineBreak == glimt::LineBreak::CrLf &&
+                !format.text.byteOrderMark)
+                tried.insert(tried.end(), {1, 2, 3});
+            for (const std::int64_t window : tried) {
+                const Streamed s = streamed(edit, format, window);
+                if (s.bytes != whole || s.again != whole || s.size != whole.size())
+                    return QStringLiteral("window %1: %2 bytes, %3 again, %4 said, %5 whole")
+                        .arg(window)
+                        .arg(s.bytes.size())
+                        .arg(s.again.size())
+                        .arg(s.size)
+                        .arg(whole.size());
+            }
+            return QString();
+        };
+
         using glimt::Encoding;
         for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE})
             for (const bool mark : {false, true})
@@ -216,13 +271,17 @@ private slots:
                     const glimt::DocumentFormat format{{encoding, mark}, kind};
                     const std::string whole =
                         glimt::encodeUnicode(platform::unitsView(text), format.text, u'\n', kind);
-                    QVERIFY2(platform::documentBytes(edit, format) == whole,
-                             qPrintable(QStringLiteral("encoding %1, mark %2, line break %3")
-                                            .arg(int(encoding))
-                                            .arg(mark)
-                                            .arg(int(kind))));
+                    const QString which = QStringLiteral("encoding %1, mark %2, line break %3")
+                                              .arg(int(encoding))
+                                              .arg(mark)
+                                              .arg(int(kind));
+                    QVERIFY2(platform::documentBytes(edit, format) == whole, qPrintable(which));
+                    const QString wrong = sameStreamed(format, whole);
+                    QVERIFY2(wrong.isEmpty(), qPrintable(which + ", streamed, " + wrong));
                 }
         QCOMPARE(QByteArray::fromStdString(platform::documentBytes(edit, {})), codePage);
+        const QString wrong = sameStreamed({}, codePage.toStdString());
+        QVERIFY2(wrong.isEmpty(), qPrintable("code page, streamed, " + wrong));
     }
 
     // Opened, shown, edited in no way, and saved over itself.

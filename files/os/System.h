@@ -8,6 +8,7 @@
 #include "files/Identity.h"
 #include "files/Read.h"
 #include "files/Write.h"
+#include "files/WriteSource.h"
 
 #include <cstdint>
 #include <string>
@@ -65,11 +66,12 @@ enum class Outcome { Done, Impossible, Failed };
 // the replacement could not be the same file after all (an owner, group or attribute that could
 // not be given, a folder that turned out to refuse).
 // progress as WriteOptions says.
-Outcome replaceBeside(const Location& at, std::string_view bytes, const WriteProgress& progress,
+// The text is taken from its first byte on each call.
+Outcome replaceBeside(const Location& at, WriteSource& bytes, const WriteProgress& progress,
                       FileIdentity& written, Failure& failure);
 
 // The file written over in place, a copy of its old text kept first.
-bool writeOver(const Location& at, std::string_view bytes, const WriteProgress& progress,
+bool writeOver(const Location& at, WriteSource& bytes, const WriteProgress& progress,
                FileIdentity& written, Failure& failure);
 
 // Whether a user could open the file for writing at all: false, with the error, when not.

@@ -3,6 +3,7 @@
 #include "files/os/System.h"
 
 #include <cerrno>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,21 +51,18 @@ int writeAllAt(int fd, std::string_view bytes, off_t offset) {
     return 0;
 }
 
-int writeAllAt(int fd, std::string_view bytes, off_t offset, const files::WriteProgress& progress) {
-    if (!progress)
-        return writeAllAt(fd, bytes, offset);
-    // Some milliseconds of writing between two looks.
-    constexpr std::size_t kPiece = 8 << 20;
-    const std::size_t total = bytes.size();
-    while (bytes.size() > kPiece) {
-        if (const int err = writeAllAt(fd, bytes.substr(0, kPiece), offset); err != 0)
-            return err;
-        bytes.remove_prefix(kPiece);
-        offset += off_t(kPiece);
-        if (!progress(double(total - bytes.size()) / double(total)))
-            return ECANCELED;
-    }
-    return writeAllAt(fd, bytes, offset);
+bool writeSource(int fd, files::WriteSource& source, const files::WriteProgress& progress,
+                 files::Failure& failure) {
+    int err = 0;
+    const files::Streamed how =
+        files::streamSource(source, progress, [&](std::string_view bytes, std::uint64_t offset) {
+            err = writeAllAt(fd, bytes, off_t(offset));
+            return err == 0;
+        });
+    if (how == files::Streamed::Done)
+        return true;
+    failure = files::streamFailure(how, err);
+    return false;
 }
 
 FileIdentity identityOf(const std::string& path, const struct stat& st) {

@@ -2,6 +2,7 @@
 
 #include "files/Identity.h"
 #include "files/Write.h"
+#include "files/WriteSource.h"
 
 #include <string>
 #include <string_view>
@@ -38,8 +39,10 @@ private:
 
 // 0 once every byte is written at offset, else the error number.
 int writeAllAt(int fd, std::string_view bytes, off_t offset);
-// The same in pieces, progress asked after each but the last: ECANCELED once it said stop.
-int writeAllAt(int fd, std::string_view bytes, off_t offset, const files::WriteProgress& progress);
+// The whole text of source written from the file's start, progress asked as streamSource says;
+// false with the failure (Stopped once progress said stop).
+bool writeSource(int fd, files::WriteSource& source, const files::WriteProgress& progress,
+                 files::Failure& failure);
 
 FileIdentity identityOf(const std::string& path, const struct stat& st);
 

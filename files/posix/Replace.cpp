@@ -62,7 +62,7 @@ Failure changed() {
 
 } // namespace
 
-Outcome replaceBeside(const Location& at, std::string_view bytes, const WriteProgress& progress,
+Outcome replaceBeside(const Location& at, WriteSource& bytes, const WriteProgress& progress,
                       FileIdentity& written, Failure& failure) {
     const int folder = int(at.folder.handle());
     const bool exists = at.identity.exists;
@@ -97,11 +97,10 @@ Outcome replaceBeside(const Location& at, std::string_view bytes, const WritePro
         if (!posix::carryIdentity(old.get(), st, temp.fd()))
             return Outcome::Impossible;
     }
-    if (const int err = posix::writeAllAt(temp.fd(), bytes, 0, progress); err != 0) {
-        // Stopped, the temporary file goes with the rest: nothing took the file's name.
-        failure = err == ECANCELED ? Failure{Failure::Kind::Stopped, 0, {}} : systemFailure(err);
+    // Stopped, or failed half-way, the temporary file goes with the rest: nothing took the
+    // file's name.
+    if (!posix::writeSource(temp.fd(), bytes, progress, failure))
         return Outcome::Failed;
-    }
     // A full disk may show only here; the file must not take the old one's name before.
     if (::fsync(temp.fd()) != 0) {
         failure = systemFailure(errno);

@@ -41,14 +41,25 @@ int readAll(int fd, std::string& bytes) {
     }
 }
 
-// 0 once the file holds bytes and they are on the disk.
-int putText(int fd, std::string_view bytes, const WriteProgress& progress = {}) {
-    int err = posix::writeAllAt(fd, bytes, 0, progress);
+// 0 once the file holds its old bytes again and they are on the disk.
+int putBack(int fd, std::string_view bytes) {
+    int err = posix::writeAllAt(fd, bytes, 0);
     if (err == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
         err = errno;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     return err;
+}
+
+// True once the file holds the new text and it is on the disk.
+bool putText(int fd, WriteSource& text, const WriteProgress& progress, Failure& failure) {
+    if (!posix::writeSource(fd, text, progress, failure))
+        return false;
+    if (::ftruncate(fd, off_t(text.size())) != 0 || ::fsync(fd) != 0) {
+        failure = systemFailure(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -61,7 +72,7 @@ bool openableForWriting(const Location& at, Failure& failure) {
     return false;
 }
 
-bool writeOver(const Location& at, std::string_view bytes, const WriteProgress& progress,
+bool writeOver(const Location& at, WriteSource& bytes, const WriteProgress& progress,
                FileIdentity& written, Failure& failure) {
     Descriptor fd(openTarget(at, O_WRONLY));
     if (fd.get() < 0) {
@@ -117,7 +128,7 @@ bool writeOver(const Location& at, std::string_view bytes, const WriteProgress& 
         return false;
     }
     // Stopping half-way is offered only where the old text can be put back.
-    if (const int err = putText(fd.get(), bytes, old ? progress : WriteProgress()); err == 0) {
+    if (putText(fd.get(), bytes, old ? progress : WriteProgress(), failure)) {
         // Root keeps them through a write, where everyone else loses them.
         if ((st.st_mode & (S_ISUID | S_ISGID)) != 0)
             ::fchmod(fd.get(), posix::savedMode(st));
@@ -125,24 +136,21 @@ bool writeOver(const Location& at, std::string_view bytes, const WriteProgress& 
         if (struct stat now{}; ::fstat(fd.get(), &now) == 0)
             written = posix::identityOf(at.identity.path, now);
         return true;
-    } else {
-        failure = err == ECANCELED ? Failure{Failure::Kind::Stopped, 0, {}} : systemFailure(err);
     }
     if (!old)
         return false;
-    const int back = putText(fd.get(), *old);
+    const int back = putBack(fd.get(), *old);
     if (back == 0) {
         copy.discard();
         // The file holds what it held when it was read, whatever its time says now.
         if (struct stat now{}; ::fstat(fd.get(), &now) == 0)
             written = posix::identityOf(at.identity.path, now);
-        failure.reason.clear();
         return false;
     }
     // A write stopped half-way whose old text did not go back is a failure like any other.
     if (failure.kind == Failure::Kind::Stopped)
         failure = systemFailure(back);
-    failure.reason = systemDescription(failure.error) +
+    failure.reason = (failure.reason.empty() ? systemDescription(failure.error) : failure.reason) +
                      ". The old text could not be put back; a copy of it is in \"" + copy.path() +
                      "\"";
     return false;

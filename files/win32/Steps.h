@@ -4,6 +4,8 @@
 
 #include "Win32Files.h"
 
+#include "files/WriteSource.h"
+
 #include <windows.h>
 
 #include <string>
@@ -19,12 +21,14 @@ namespace detail {
 // (its attributes given again where they could not be merged) or, for a file not there yet,
 // MoveFileExW with write-through. Impossible, with nothing changed, where the folder refuses the
 // temporary file or the replacement; Failed, nothing changed, when seen no longer holds.
-Outcome replaceBeside(const std::wstring& target, const Stamp& seen, std::string_view bytes,
+// The text is taken from its first byte on each call; a source that fails or gives other than
+// its size is a failed write.
+Outcome replaceBeside(const std::wstring& target, const Stamp& seen, files::WriteSource& bytes,
                       DWORD attributes, Failure& failure);
 
 // The file written over in place under no sharing, after a copy of its old text is kept in the
 // recovery folder; the old text put back when the write fails.
-bool writeOver(const std::wstring& target, const Stamp& seen, std::string_view bytes,
+bool writeOver(const std::wstring& target, const Stamp& seen, files::WriteSource& bytes,
                Failure& failure);
 
 } // namespace detail

@@ -219,8 +219,8 @@ bool openableForWriting(const Location& at, Failure& failure) {
     return true;
 }
 
-// The text goes to the disk in one piece here: progress is not asked.
-Outcome replaceBeside(const Location& at, std::string_view bytes, const WriteProgress&,
+// Windows writes the text without a look at the progress: it is not asked.
+Outcome replaceBeside(const Location& at, WriteSource& bytes, const WriteProgress&,
                       FileIdentity& written, Failure& failure) {
     if (refused(at, failure))
         return Outcome::Failed;
@@ -241,8 +241,8 @@ Outcome replaceBeside(const Location& at, std::string_view bytes, const WritePro
     return Outcome::Failed;
 }
 
-bool writeOver(const Location& at, std::string_view bytes, const WriteProgress&,
-               FileIdentity& written, Failure& failure) {
+bool writeOver(const Location& at, WriteSource& bytes, const WriteProgress&, FileIdentity& written,
+               Failure& failure) {
     if (refused(at, failure))
         return false;
     const std::wstring target = win32::longPath(at.identity.path);

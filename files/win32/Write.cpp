@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -50,12 +51,27 @@ DWORD writeAll(HANDLE h, std::string_view bytes) {
     return 0;
 }
 
-// Writes bytes over the open file from its start, cut to their length, on the disk.
-DWORD overwrite(HANDLE h, std::string_view bytes) {
+// The whole text of source written at the file's pointer, in order: 0, the system's error, or
+// ERROR_INVALID_DATA with reason saying what was wrong with the source.
+DWORD writeAll(HANDLE h, files::WriteSource& source, std::string& reason) {
+    DWORD err = 0;
+    const files::Streamed how =
+        files::streamSource(source, {}, [&](std::string_view bytes, std::uint64_t) {
+            err = writeAll(h, bytes);
+            return err == 0;
+        });
+    if (how == files::Streamed::Done || how == files::Streamed::PutFailed)
+        return err;
+    reason = files::streamFailure(how, 0).reason;
+    return ERROR_INVALID_DATA;
+}
+
+// Writes the text over the open file from its start, cut to its length, on the disk.
+DWORD overwrite(HANDLE h, files::WriteSource& text, std::string& reason) {
     LARGE_INTEGER zero{};
     if (!::SetFilePointerEx(h, zero, nullptr, FILE_BEGIN))
         return ::GetLastError();
-    if (const DWORD err = writeAll(h, bytes); err != 0)
+    if (const DWORD err = writeAll(h, text, reason); err != 0)
         return err;
     if (!::SetEndOfFile(h) || !::FlushFileBuffers(h))
         return ::GetLastError();
@@ -79,7 +95,7 @@ bool changed(Failure& failure) {
 
 namespace detail {
 
-Outcome replaceBeside(const std::wstring& target, const Stamp& seen, std::string_view bytes,
+Outcome replaceBeside(const std::wstring& target, const Stamp& seen, files::WriteSource& bytes,
                       DWORD attributes, Failure& failure) {
     const std::wstring temp = folderOf(target) + L"\\~glimt-" + randomTag() + L".tmp";
     // Nobody else may open it while the text goes in.
@@ -92,14 +108,15 @@ Outcome replaceBeside(const std::wstring& target, const Stamp& seen, std::string
         systemFailure(failure, err);
         return Outcome::Failed;
     }
+    std::string reason;
     const auto drop = [&](DWORD err) {
         h.reset();
         ::DeleteFileW(temp.c_str());
         if (err != 0)
-            systemFailure(failure, err);
+            failure = Failure{Failure::Kind::System, err, reason};
         return Outcome::Failed;
     };
-    if (const DWORD err = writeAll(h.get(), bytes); err != 0)
+    if (const DWORD err = writeAll(h.get(), bytes, reason); err != 0)
         return drop(err);
     // A full disk may show only here; the text must not take the file's name before.
     if (!::FlushFileBuffers(h.get()))
@@ -182,7 +199,7 @@ std::wstring keepCopy(const std::wstring& target, std::string_view old, DWORD& e
     return copy;
 }
 
-bool writeOver(const std::wstring& target, const Stamp& seen, std::string_view bytes,
+bool writeOver(const std::wstring& target, const Stamp& seen, files::WriteSource& bytes,
                Failure& failure) {
     // No sharing while it is open: nobody reads a half-written text or writes between.
     Handle h(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -224,23 +241,27 @@ bool writeOver(const std::wstring& target, const Stamp& seen, std::string_view b
             return systemFailure(failure, err);
         }
     }
-    err = overwrite(h.get(), bytes);
+    std::string reason;
+    err = overwrite(h.get(), bytes, reason);
     if (err == 0) {
         ::DeleteFileW(copy.c_str());
         return true;
     }
-    if (overwrite(h.get(), old) == 0) {
+    files::StringSource oldText(old);
+    std::string unused;
+    if (overwrite(h.get(), oldText, unused) == 0) {
         ::DeleteFileW(copy.c_str());
-        return systemFailure(failure, err);
+        failure = Failure{Failure::Kind::System, err, reason};
+        return false;
     }
     {
         std::lock_guard lock(lastCopyLock);
         lastCopy = displayPath(toUtf8(copy));
     }
-    failure =
-        Failure{Failure::Kind::System, err,
-                systemMessage(err) + ". The old text could not be put back; a copy of it is in \"" +
-                    displayPath(toUtf8(copy)) + "\""};
+    failure = Failure{Failure::Kind::System, err,
+                      (reason.empty() ? systemMessage(err) : reason) +
+                          ". The old text could not be put back; a copy of it is in \"" +
+                          displayPath(toUtf8(copy)) + "\""};
     return false;
 }
 
@@ -314,9 +335,10 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
             return systemFailure(failure, ::GetLastError());
     }
     // Every name of a file with several must show the new text.
+    files::StringSource text(bytes);
     Outcome outcome = seen.links > 1
                           ? Outcome::Impossible
-                          : detail::replaceBeside(target, seen, bytes, attributes, failure);
+                          : detail::replaceBeside(target, seen, text, attributes, failure);
     if (outcome == Outcome::Failed)
         return false;
     if (outcome == Outcome::Impossible) {
@@ -329,7 +351,7 @@ bool writeFile(const std::string& path, std::string_view bytes, const WriteOptio
                                        : "the folder does not let it be replaced; not rewritten"};
             return false;
         }
-        if (!detail::writeOver(target, seen, bytes, failure))
+        if (!detail::writeOver(target, seen, text, failure))
             return false;
     }
     written = stampOf(toUtf8(target));

@@ -1,5 +1,7 @@
 // The Win32 file layer on a Windows file system: names, long paths, sharing, the stamp, whole
-// replacement and the in-place write with its recovery copy.
+// replacement and the in-place write with its recovery copy, a text taken in pieces.
+#include "PieceSource.h"
+#include "files/Write.h"
 #include "files/win32/Win32Files.h"
 
 #include <QDir>
@@ -269,6 +271,50 @@ private slots:
         QVERIFY(!win32::writeFile(path, "newer", refuse, written, failure));
         QCOMPARE(int(failure.kind), int(win32::Failure::Kind::Refused));
         QCOMPARE(contentOf(win32::longPath(other)), QByteArray("new"));
+    }
+
+    // The file layer's write over these steps, its text from a source a piece at a time: whole,
+    // or the file as it was, replaced or written in place alike.
+    void aTextInPiecesIsWrittenWholeOrNotAtAll_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("sizeOff"); // what the source's size says above its bytes
+        QTest::addColumn<int>("failAt");  // the piece it fails at, -1 for none
+        for (const bool inPlace : {false, true}) {
+            const QString how = inPlace ? "in place" : "replaced";
+            QTest::newRow(qPrintable(how + ", written whole")) << inPlace << 0 << -1;
+            QTest::newRow(qPrintable(how + ", a size that says more than it gives"))
+                << inPlace << 4 << -1;
+            QTest::newRow(qPrintable(how + ", a size that says less than it gives"))
+                << inPlace << -4 << -1;
+            QTest::newRow(qPrintable(how + ", a source that fails midway")) << inPlace << 0 << 2;
+        }
+    }
+    void aTextInPiecesIsWrittenWholeOrNotAtAll() {
+        QFETCH(bool, inPlace);
+        QFETCH(int, sizeOff);
+        QFETCH(int, failAt);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const std::string path = utf8(folder.filePath("doc.txt"));
+        const QByteArray old = "the old text, longer than the new one";
+        QVERIFY(put(path, old.toStdString()));
+        if (inPlace)
+            QVERIFY(::CreateHardLinkW(win32::longPath(utf8(folder.filePath("second.txt"))).c_str(),
+                                      win32::longPath(path).c_str(), nullptr));
+        const QList<QByteArray> pieces{"new ", "text ", "in ", "four"};
+        const QByteArray whole = pieces.join();
+        fixture::PieceSource text(pieces, std::uint64_t(whole.size() + sizeOff), failAt);
+        files::FileIdentity written;
+        files::Failure failure;
+        const bool wrong = sizeOff != 0 || failAt >= 0;
+        QCOMPARE(files::writeFile(path, text, {}, written, failure), !wrong);
+        QCOMPARE(contentOf(win32::longPath(path)), wrong ? old : whole);
+        QStringList names{"doc.txt"};
+        if (inPlace)
+            names << "second.txt";
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), names);
+        QDir copies(QString::fromStdWString(win32::recoveryFolder().substr(4)));
+        QCOMPARE(copies.entryList({QStringLiteral("doc.txt.*")}, QDir::Files), QStringList());
     }
 
     void newFileIsMade() {
