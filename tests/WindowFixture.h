@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -114,23 +115,43 @@ struct ModalShowing {
     bool hiddenByClosing = false;
 };
 
+// Runs act once a modal window (expected, where named) is up, on the event loop's turn after it
+// came: whatever the work before it does (a count that lets events in while it runs) cannot make
+// act come first and find no window, which would leave the test waiting in the modal loop.
+// Should none come within ten seconds, act gets what is up then, perhaps nothing.
+inline void whenModalUp(QObject* context, const std::function<void(QWidget*)>& act,
+                        QWidget* expected = nullptr, QDeadlineTimer until = QDeadlineTimer(10000)) {
+    QTimer::singleShot(0, context, [=] {
+        QWidget* up = QApplication::activeModalWidget();
+        const bool there = up && up->isVisible() && (!expected || up == expected);
+        if (!there && !until.hasExpired()) {
+            whenModalUp(context, act, expected, until);
+            return;
+        }
+        act(up && up->isVisible() ? up : nullptr);
+    });
+}
+
 // Shows window modally through the main window's menu entry, lets look act on it once it is up,
 // then closes it with closeIt; should that not end the showing, the window is hidden so that a
 // failure cannot leave the test waiting in the modal loop. Returns once the showing has ended.
 inline void showModally(ModalShowing& seen, platform::Form& window, const char* entry,
                         const std::function<void()>& look, const std::function<void()>& closeIt) {
-    QTimer::singleShot(0, &window, [&] {
-        seen.ran = true;
-        seen.modal = QApplication::activeModalWidget() == &window && window.isVisible();
-        auto* button = part<QPushButton>(window, "Button1");
-        seen.focusOnClose =
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
-        look();
-        closeIt();
-        seen.hiddenByClosing = !window.isVisible();
-        if (window.isVisible())
-            QTimer::singleShot(0, &window, [&window] { window.hide(); });
-    });
+    whenModalUp(
+        &window,
+        [&](QWidget* up) {
+            seen.ran = true;
+            seen.modal = up == &window;
+            auto* button = part<QPushButton>(window, "Button1");
+            seen.focusOnClose =
+                QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000);
+            look();
+            closeIt();
+            seen.hiddenByClosing = !window.isVisible();
+            if (window.isVisible())
+                QTimer::singleShot(0, &window, [&window] { window.hide(); });
+        },
+        &window);
     part<QAction>(*Form1, entry)->trigger();
 }
 

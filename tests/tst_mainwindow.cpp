@@ -259,22 +259,28 @@ private slots:
     void statisticsAndAboutShowModally_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("letters");
         QTest::newRow("Статистика") << "N16"
-                                    << "Статистика";
+                                    << "Статистика" << 0;
+        // A count long enough to let events in before its window is up.
+        QTest::newRow("Статистика of a long text") << "N16"
+                                                   << "Статистика" << 30'000'000;
         QTest::newRow("О программе") << "N26"
-                                     << "О программе";
+                                     << "О программе" << 0;
     }
 
     void statisticsAndAboutShowModally() {
         QFETCH(QString, entry);
         QFETCH(QString, caption);
+        QFETCH(int, letters);
+        fx->edit().setText(std::string(std::size_t(letters), 'a'));
         fx->form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(fx->form1.get()));
         platform::Form* shown = nullptr;
         bool modal = false;
         QWindow* transientFor = nullptr;
-        QTimer::singleShot(0, this, [&] {
-            shown = qobject_cast<platform::Form*>(QApplication::activeModalWidget());
+        fixture::whenModalUp(this, [&](QWidget* up) {
+            shown = qobject_cast<platform::Form*>(up);
             modal = shown && shown->isModal();
             transientFor = shown ? shown->windowHandle()->transientParent() : nullptr;
             if (shown)

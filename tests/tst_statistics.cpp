@@ -271,7 +271,7 @@ private slots:
     void countsWhenShownDirectly() {
         setDocument(QStringLiteral("один два три"));
         QString words;
-        QTimer::singleShot(0, this, [&] {
+        fixture::whenModalUp(this, [&](QWidget*) {
             words = part<QLabel>("Label5")->text();
             fx->form3->close();
         });
