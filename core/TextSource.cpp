@@ -1,5 +1,7 @@
 #include "TextSource.h"
 
+#include "Utf.h"
+
 namespace glimt::words {
 
 std::string encodeChar(char32_t c, Encoding encoding) {
@@ -39,21 +41,8 @@ std::string encodeChar(char32_t c, Encoding encoding) {
 }
 
 void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, utf::utf8Of(c, bytes));
 }
 
 std::string toUtf8(std::u32string_view text) {

@@ -6,6 +6,7 @@
 
 #include "RichEdit.h"
 #include "core/Cp1251.h"
+#include "core/Utf.h"
 
 #include <algorithm>
 #include <array>
@@ -15,15 +16,10 @@
 
 namespace platform::encodings {
 
-inline bool isHigh(char32_t u) {
-    return u >= 0xD800 && u < 0xDC00;
-}
-inline bool isLow(char32_t u) {
-    return u >= 0xDC00 && u < 0xE000;
-}
-inline char32_t joined(char32_t high, char32_t low) {
-    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-}
+using glimt::utf::isHigh;
+using glimt::utf::isLow;
+using glimt::utf::joined;
+using glimt::utf::utf8Of;
 
 // Room enough for any one character or line break, in every encoding.
 constexpr std::size_t kMost = 8;
@@ -34,29 +30,6 @@ struct Entry {
     std::uint8_t size = 0;
 };
 using Entries = std::array<Entry, 256>;
-
-inline std::size_t utf8Of(char32_t c, char* o) {
-    if (c < 0x80) {
-        o[0] = char(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        o[0] = char(0xC0 | (c >> 6));
-        o[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        o[0] = char(0xE0 | (c >> 12));
-        o[1] = char(0x80 | ((c >> 6) & 0x3F));
-        o[2] = char(0x80 | (c & 0x3F));
-        return 3;
-    }
-    o[0] = char(0xF0 | (c >> 18));
-    o[1] = char(0x80 | ((c >> 12) & 0x3F));
-    o[2] = char(0x80 | ((c >> 6) & 0x3F));
-    o[3] = char(0x80 | (c & 0x3F));
-    return 4;
-}
 
 // A lone half of a pair, which no Unicode file holds, is written as U+FFFD.
 inline char32_t scalar(char32_t c) {

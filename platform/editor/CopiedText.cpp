@@ -1,6 +1,7 @@
 #include "CopiedText.h"
 
 #include "core/Cp1251.h"
+#include "core/Utf.h"
 
 #include <QByteArray>
 
@@ -37,33 +38,16 @@ template <class F> void onThreads(std::size_t n, const F& f) {
         w.join();
 }
 
-bool isHigh(char16_t u) {
-    return u >= 0xD800 && u < 0xDC00;
-}
-bool isLow(char16_t u) {
-    return u >= 0xDC00 && u < 0xE000;
-}
+using glimt::utf::isHigh;
+using glimt::utf::isLow;
+using glimt::utf::joined;
+using glimt::utf::utf8Of;
 
 // What UTF-8 writes for each code page byte.
 struct CodePageUtf8 {
     CodePageUtf8() {
-        for (std::size_t b = 0; b < 256; ++b) {
-            const char16_t u = glimt::cp1251::toUnicode((unsigned char)b);
-            Entry& e = entries[b];
-            if (u < 0x80) {
-                e.bytes[0] = char(u);
-                e.size = 1;
-            } else if (u < 0x800) {
-                e.bytes[0] = char(0xC0 | (u >> 6));
-                e.bytes[1] = char(0x80 | (u & 0x3F));
-                e.size = 2;
-            } else {
-                e.bytes[0] = char(0xE0 | (u >> 12));
-                e.bytes[1] = char(0x80 | ((u >> 6) & 0x3F));
-                e.bytes[2] = char(0x80 | (u & 0x3F));
-                e.size = 3;
-            }
-        }
+        for (std::size_t b = 0; b < 256; ++b)
+            entries[b].size = utf8Of(glimt::cp1251::toUnicode((unsigned char)b), entries[b].bytes);
     }
     struct Entry {
         char bytes[4] = {};
@@ -79,36 +63,18 @@ std::size_t unitsUtf8(std::u16string_view units, bool pairIn, char16_t nextFirst
     std::size_t n = 0;
     const auto put = [&](char32_t c) {
         char b[4];
-        std::size_t k = 0;
-        if (c < 0x80) {
-            b[k++] = char(c);
-        } else if (c < 0x800) {
-            b[k++] = char(0xC0 | (c >> 6));
-            b[k++] = char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            b[k++] = char(0xE0 | (c >> 12));
-            b[k++] = char(0x80 | ((c >> 6) & 0x3F));
-            b[k++] = char(0x80 | (c & 0x3F));
-        } else {
-            b[k++] = char(0xF0 | (c >> 18));
-            b[k++] = char(0x80 | ((c >> 12) & 0x3F));
-            b[k++] = char(0x80 | ((c >> 6) & 0x3F));
-            b[k++] = char(0x80 | (c & 0x3F));
-        }
+        const std::size_t k = utf8Of(c, b);
         if (o)
             std::memcpy(o + n, b, k);
         n += k;
-    };
-    const auto pair = [](char16_t high, char16_t low) {
-        return char32_t(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
     };
     for (std::size_t i = pairIn ? 1 : 0; i < units.size(); ++i) {
         const char16_t u = units[i];
         if (isHigh(u)) {
             if (i + 1 < units.size() && isLow(units[i + 1]))
-                put(pair(u, units[++i]));
+                put(joined(u, units[++i]));
             else if (i + 1 == units.size() && isLow(nextFirst))
-                put(pair(u, nextFirst));
+                put(joined(u, nextFirst));
             else
                 put(U'?');
         } else if (isLow(u)) {

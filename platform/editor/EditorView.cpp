@@ -2,6 +2,7 @@
 
 #include "CopiedText.h"
 #include "core/Cp1251.h"
+#include "core/Utf.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,12 +25,8 @@ namespace {
 constexpr Pos kBlankReach = 256;
 constexpr int kMargin = 4;
 
-bool highHalf(char16_t u) {
-    return u >= 0xD800 && u < 0xDC00;
-}
-bool lowHalf(char16_t u) {
-    return u >= 0xDC00 && u < 0xE000;
-}
+using glimt::utf::isHigh;
+using glimt::utf::isLow;
 
 QString toQString(const std::u16string& units) {
     return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
@@ -69,7 +66,7 @@ Pos EditorView::segmentStart(Pos line, Pos segment) const {
     for (Pos p = full; p > full - kBlankReach; --p)
         if (doc_.at(p - 1) == u' ' || doc_.at(p - 1) == u'\t')
             return p;
-    return highHalf(doc_.at(full - 1)) && lowHalf(doc_.at(full)) ? full - 1 : full;
+    return isHigh(doc_.at(full - 1)) && isLow(doc_.at(full)) ? full - 1 : full;
 }
 
 Pos EditorView::segmentEnd(Pos line, Pos segment) const {

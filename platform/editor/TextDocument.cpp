@@ -1,6 +1,7 @@
 #include "TextDocument.h"
 
 #include "core/Cp1251.h"
+#include "core/Utf.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,12 +15,8 @@ constexpr std::size_t kTarget = kChunkTarget;
 // A chunk an edit leaves smaller than this takes the next one in.
 constexpr std::size_t kSmall = 4096;
 
-bool highHalf(char16_t u) {
-    return u >= 0xD800 && u < 0xDC00;
-}
-bool lowHalf(char16_t u) {
-    return u >= 0xDC00 && u < 0xE000;
-}
+using glimt::utf::isHigh;
+using glimt::utf::isLow;
 
 // Cuts a stream of units with their colours into chunks of about kTarget units, never between
 // the halves of a surrogate pair.
@@ -47,8 +44,8 @@ public:
                 colours += take;
             units.remove_prefix(take);
             if (buffer_.size() > kTarget)
-                cut(highHalf(buffer_[kTarget - 1]) && lowHalf(buffer_[kTarget]) ? kTarget - 1
-                                                                                : kTarget);
+                cut(isHigh(buffer_[kTarget - 1]) && isLow(buffer_[kTarget]) ? kTarget - 1
+                                                                            : kTarget);
         }
     }
     void finish() {
@@ -323,7 +320,7 @@ Pos TextDocument::toCrlf(Pos unit) const {
 
 Pos TextDocument::placeUnit(Pos unit) const {
     unit = std::clamp<Pos>(unit, 0, length());
-    if (unit > 0 && unit < length() && lowHalf(at(unit)) && highHalf(at(unit - 1)))
+    if (unit > 0 && unit < length() && isLow(at(unit)) && isHigh(at(unit - 1)))
         --unit;
     return unit;
 }
@@ -331,7 +328,7 @@ Pos TextDocument::placeUnit(Pos unit) const {
 Pos TextDocument::nextCharacter(Pos unit) const {
     if (unit >= length())
         return length();
-    return unit + 1 < length() && highHalf(at(unit)) && lowHalf(at(unit + 1)) ? unit + 2 : unit + 1;
+    return unit + 1 < length() && isHigh(at(unit)) && isLow(at(unit + 1)) ? unit + 2 : unit + 1;
 }
 
 Pos TextDocument::fromCrlf(Pos crlf, Pos* placed) const {

@@ -1,6 +1,7 @@
 #include "TextLoader.h"
 
 #include "core/Cp1251.h"
+#include "core/Utf.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,12 +10,8 @@ namespace platform::editor {
 
 namespace {
 
-bool highHalf(char16_t u) {
-    return u >= 0xD800 && u < 0xDC00;
-}
-bool lowHalf(char16_t u) {
-    return u >= 0xDC00 && u < 0xE000;
-}
+using glimt::utf::isHigh;
+using glimt::utf::isLow;
 
 // What the bytes at p, n of them, start: a well-formed UTF-8 sequence (its length, with the
 // character in c), bytes that no well-formed text holds (0: no overlong form, no surrogate,
@@ -245,10 +242,10 @@ void TextLoader::addUtf16(std::string_view bytes) {
     const auto* const end = p + bytes.size();
     // Well-formed only with every surrogate in a pair.
     const auto take = [this](char16_t u) {
-        if (highHalf(u)) {
+        if (isHigh(u)) {
             failed_ = failed_ || highPending_;
             highPending_ = true;
-        } else if (lowHalf(u)) {
+        } else if (isLow(u)) {
             failed_ = failed_ || !highPending_;
             highPending_ = false;
         } else {
@@ -319,7 +316,7 @@ void TextLoader::cutNarrow() {
 }
 
 void TextLoader::cutWide() {
-    const std::size_t at = highHalf(wide_[kChunkTarget - 1]) && lowHalf(wide_[kChunkTarget])
+    const std::size_t at = isHigh(wide_[kChunkTarget - 1]) && isLow(wide_[kChunkTarget])
                                ? kChunkTarget - 1
                                : kChunkTarget;
     chunks_.push_back(std::make_unique<Chunk>(std::u16string_view(wide_).substr(0, at), nullptr));
